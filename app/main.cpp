@@ -1,0 +1,9 @@
+// Crumbleguard: start-up defaults, the application object, then the framework's main loop.
+#include "core/mygame.h"
+#include "platform/platform.h"
+
+int main() {
+  bbInit();
+  bbMain();
+  platform::Run();
+}

@@ -1,0 +1,33 @@
+// Draw list, draw style, bitmap text and renderer: the game records drawing during the update
+// and replays the committed list when the framework asks for a picture.
+#pragma once
+#include "core/globals.h"
+
+// ---- Style ---------------------------------------------------------------------------------
+int SetCol(float red, float green, float blue, float alpha = -100.0f);
+int Alpha(float alpha);
+int SetSize(float scaleX, float scaleY = -37171.0f);
+int SetRot(float degrees);
+int SetSkew(float skewX, float skewY);
+int ResetDraw();
+int SetCLSCol(int red, int green, int blue, float alpha);
+int Ink(int entry, float brightness = 1.0f);
+int InkRot(float angle, float amount, float base);
+int BGRot(float angle, float amount, float base);
+
+// ---- Records ---------------------------------------------------------------------------------
+int DrawImg(int slot, float x, float y, int frame);
+int Rect(float x, float y, float width, float height, float handleX = 0.0f, float handleY = 0.0f);
+int Triangle(float x1, float y1, float x2, float y2, float x3, float y3);
+int Line(float x1, float y1, float x2, float y2);
+int Buffer();
+
+// ---- Renderer ---------------------------------------------------------------------------------
+int RenderWorld(int mode);
+
+// ---- Bitmap text -------------------------------------------------------------------------------
+int Text(float x, float y, const String& text, float alignX = 0.0f, float alignY = 0.0f,
+         float wavePhase = 0.0f, float waveAmplitude = 0.0f);
+String rstr(const String& text, int n, const String& pad);
+String Left(const String& text, int n);
+String Right(const String& text, int n);

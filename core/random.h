@@ -1,0 +1,9 @@
+// The game's one random generator (state `Seed`, globals.h).
+#pragma once
+#include "core/globals.h"
+
+double Rnd();
+double Rnd(float range);
+double Rnd(float lo, float hi);
+int32_t Rand(float lo, float hi);
+void SeedRnd(int32_t n);

@@ -1,0 +1,170 @@
+// ============================================================================================
+// app.cpp — the application object's registration, the update rate, the clock and the date,
+// quitting, text conversion, the data folder and the score server's host.
+// ============================================================================================
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/headless/headless.h"
+#include "platform/internal.h"
+
+namespace {
+App* g_app = nullptr;
+int g_updateRate = 60;
+bool g_manualClock = false;
+int g_manualMs = 0;
+const auto g_start = std::chrono::steady_clock::now();
+}  // namespace
+
+int App::New() {
+  if (g_app != nullptr && g_app != this) Error(u"App has already been created");
+  g_app = this;
+  return 0;
+}
+
+App* TheApp() { return g_app; }
+
+void SetUpdateRate(int hertz) { g_updateRate = hertz > 0 ? hertz : 60; }
+int UpdateRate() { return g_updateRate; }
+
+namespace platform {
+void SetManualClock(bool manual, int ms) {
+  g_manualClock = manual;
+  g_manualMs = ms;
+}
+}  // namespace platform
+
+int Millisecs() {
+  if (g_manualClock) return g_manualMs;
+  const auto elapsed = std::chrono::steady_clock::now() - g_start;
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+DateTime GetDate() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t secs = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  const int ms = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min,         local.tm_sec,     ms};
+}
+
+void Error(const std::u16string& message) {
+  const std::string text = platform::ToUtf8(message);
+  const int status = message.empty() ? 0 : 1;
+  if (platform::Headless()) throw platform::headless::ExitRequest{status, text};
+  if (!text.empty()) std::fprintf(stderr, "crumbleguard: %s\n", text.c_str());
+  std::fflush(nullptr);
+  // At once: no destructors, no atexit handlers, no saving.
+  _exit(status);
+}
+
+std::u16string ScoreServerHost() {
+  const char* env = std::getenv("CRUMBLEGUARD_SCORE_HOST");
+  if (env != nullptr && *env != '\0') return platform::FromUtf8(env);
+  return platform::FromUtf8(CG_SCORE_HOST);
+}
+
+namespace platform {
+
+std::string ToUtf8(const std::u16string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;  // a lone surrogate cannot be written as UTF-8
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string FromUtf8(const std::string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    uint32_t c = 0xFFFD;
+    size_t len = 1;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      len = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      len = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      len = 4;
+    }
+    if (len > 1) {
+      if (i + len <= text.size()) {
+        c = b & (0xFF >> (len + 1));
+        for (size_t k = 1; k < len; ++k) {
+          const auto n = static_cast<unsigned char>(text[i + k]);
+          if ((n & 0xC0) != 0x80) {
+            c = 0xFFFD;
+            len = k;
+            break;
+          }
+          c = (c << 6) | (n & 0x3F);
+        }
+      } else {
+        len = text.size() - i;
+      }
+    }
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c > 0x10FFFF ? 0xFFFD : c);
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string DataFolder() {
+  const char* env = std::getenv("CRUMBLEGUARD_DATA");
+  if (env != nullptr && *env != '\0') return env;
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "data";
+  exe[n] = '\0';
+  std::string path(exe);
+  const size_t slash = path.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/data";
+}
+
+std::string FixDataPath(const std::u16string& path) {
+  const std::string p = ToUtf8(path);
+  if (!p.empty() && p[0] == '/') return p;
+  return DataFolder() + "/" + p;
+}
+
+}  // namespace platform

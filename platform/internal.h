@@ -1,0 +1,43 @@
+// ============================================================================================
+// internal.h — state and hooks shared between the platform's modules and its backends.
+// Never included by the game's code.
+//
+// The input module keeps one snapshot of every device; the GLFW backend (or a test, through the
+// headless backend) writes it, and the main loop latches key hits once per update.
+// ============================================================================================
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// True while the headless backend is in use (tests); false for the real window.
+bool Headless();
+
+// ---- Input snapshot -----------------------------------------------------------------------
+struct InputState {
+  bool down[kMaxKeyCodes];
+  int hits[kMaxKeyCodes];         // presses seen by the current update (KeyHit)
+  int pendingHits[kMaxKeyCodes];  // presses since the last update began
+  float mouseX, mouseY;
+  bool touchDown[kMaxTouches];
+  float touchX[kMaxTouches], touchY[kMaxTouches];
+  bool joyConnected[kMaxJoypads];
+  float joyAxis[kMaxJoypads][4];  // left x, left y, right x, right y
+};
+InputState& Input();
+void ResetInput();
+// A key went down / up (keyboard, mouse button 1, joypad buttons). Repeats are not presses.
+void KeyEvent(int code, bool down);
+// Called by the main loop just before each update: the presses since the previous update
+// become this update's KeyHit counts.
+void LatchKeyHits();
+
+// ---- Clock ------------------------------------------------------------------------------------
+// Milliseconds since start; the headless backend substitutes its manual clock.
+void SetManualClock(bool manual, int ms);
+
+// ---- Window size ------------------------------------------------------------------------------
+void SetDeviceSize(int width, int height);
+
+}  // namespace platform
