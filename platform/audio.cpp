@@ -30,3 +30,7 @@ void StopMusic() { Rec("StopMusic", {}); }
 void PauseMusic() { Rec("PauseMusic", {}); }
 void ResumeMusic() { Rec("ResumeMusic", {}); }
 void SetMusicVolume(float v) { Rec("SetMusicVolume", {v}); }
+
+namespace platform {
+void AudioFocus(bool focused) { Rec(focused ? "AudioResume" : "AudioSuspend", {}); }
+}  // namespace platform

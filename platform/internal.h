@@ -37,6 +37,11 @@ void LatchKeyHits();
 // Milliseconds since start; the headless backend substitutes its manual clock.
 void SetManualClock(bool manual, int ms);
 
+// ---- Audio focus -------------------------------------------------------------------------------
+// The window lost (false) or regained (true) the focus: every playing channel, the music included,
+// pauses and later plays on, without the game's own music state changing. (audio.cpp)
+void AudioFocus(bool focused);
+
 // ---- Window size ------------------------------------------------------------------------------
 void SetDeviceSize(int width, int height);
 
