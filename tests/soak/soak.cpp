@@ -1,0 +1,107 @@
+// ============================================================================================
+// soak.cpp — the headless game driven by random input for many updates across many games.
+//
+// USAGE
+//   soak [updates] [seed]      (defaults: 1,000,000 updates, seed 1)
+//
+// Presses and releases the game's control keys, moves and clicks the pointer and pushes the
+// joypad sticks at random, so the game wanders through menus, options, name entry, credits,
+// play, pause and the end banner. A quit request (the title's Quit) starts a fresh program.
+// Every 10% it prints the resident memory; it fails when memory keeps growing after warm-up.
+// ============================================================================================
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "core/qelo.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+long ResidentKiB() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return resident * 4;
+}
+
+// The keys a player uses: arrows, WASD, fire and menu buttons, Enter, Escape, letters.
+const int kKeys[] = {37, 38, 39, 40, 87, 65, 83, 68, 90, 88, 67, 86, 66, 78, 32, 13, 27, 8, 46, 192};
+
+void StartProgram() {
+  bbInit();
+  bbMain();
+  platform::headless::Create(TheGame());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long updates = argc > 1 ? std::atol(argv[1]) : 1000000;
+  const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 1u;
+  if (!std::getenv("XDG_DATA_HOME")) {
+    static char dir[] = "/tmp/cg-soak-XXXXXX";
+    if (mkdtemp(dir)) setenv("XDG_DATA_HOME", dir, 1);
+  }
+  setenv("CRUMBLEGUARD_SCORE_HOST", "127.0.0.1:9", 0);  // the discard port: refused at once
+
+  platform::headless::Enable();
+  platform::headless::SetRecording(false);
+  std::mt19937 rng(seed);
+  auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+
+  StartProgram();
+  long restarts = 0, games = 0, warmKiB = 0, peakAfterWarm = 0;
+  int lastMode = 0;
+  for (long u = 0; u < updates; ++u) {
+    // Input for this update: hold or release a few keys, move and click, push sticks.
+    for (int k = 0; k < 2; ++k) {
+      if (chance(20)) {
+        const int key = kKeys[rng() % (sizeof kKeys / sizeof kKeys[0])];
+        platform::headless::SetKey(key, chance(50));
+      }
+    }
+    if (chance(3)) platform::headless::SetMouse(static_cast<float>(rng() % 640), static_cast<float>(rng() % 480));
+    if (chance(2)) platform::headless::SetMouseButton(chance(40));
+    if (chance(1)) {
+      const int unit = static_cast<int>(rng() % 2);
+      platform::headless::SetJoyConnected(unit, true);
+      platform::headless::SetJoyAxis(unit, 0, (rng() % 200) / 100.0f - 1.0f, (rng() % 200) / 100.0f - 1.0f);
+    }
+    if (chance(1)) platform::headless::SetJoyButton(0, static_cast<int>(rng() % 15), chance(50));
+    if (chance(1) && chance(10)) platform::headless::SetDevice(chance(50) ? 1280 : 640, chance(50) ? 720 : 480);
+
+    try {
+      platform::headless::Turn(TheGame(), 1);
+    } catch (const platform::headless::ExitRequest& exit) {
+      if (exit.status != 0) {
+        std::fprintf(stderr, "soak: the game stopped with \"%s\" at update %ld\n", exit.message.c_str(), u);
+        return 1;
+      }
+      ++restarts;
+      StartProgram();
+    }
+    if (QELO_GameMode == 10 && lastMode != 10) ++games;
+    lastMode = QELO_GameMode;
+
+    if (updates >= 10 && u % (updates / 10) == 0) {
+      const long kib = ResidentKiB();
+      std::printf("soak: update %ld  games %ld  restarts %ld  resident %ld KiB\n", u, games, restarts, kib);
+      std::fflush(stdout);
+      if (u >= updates / 5 && warmKiB == 0) warmKiB = kib;
+      if (warmKiB != 0 && kib > peakAfterWarm) peakAfterWarm = kib;
+    }
+  }
+  const long finalKiB = ResidentKiB();
+  std::printf("soak: done, %ld updates, %ld games, %ld restarts, resident %ld KiB (after warm-up %ld KiB)\n",
+              updates, games, restarts, finalKiB, warmKiB);
+  // Memory must not keep growing once the game has warmed up; allow 8 MiB of slack for caches.
+  if (warmKiB != 0 && finalKiB > warmKiB + 8192) {
+    std::fprintf(stderr, "soak: memory grew from %ld to %ld KiB\n", warmKiB, finalKiB);
+    return 1;
+  }
+  return 0;
+}
