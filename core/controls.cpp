@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kSetInvertLeft = 11;   // settings: invert Y of stick 0
-constexpr int kSetInvertRight = 12;  // settings: invert Y of stick 1
 constexpr float kDeadZone = 0.3f;
 constexpr float kRampStep = 0.4f;
 constexpr float kCentreStep = 0.25f;

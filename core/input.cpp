@@ -35,11 +35,6 @@ constexpr int kDataSecondStart = 6;
 constexpr int kDataUpdatesThisSecond = 8;
 constexpr int kDataUpdatesTotal = 48;
 
-// Settings slots.
-constexpr int kSetMusicVolume = 0;
-constexpr int kSetEffectsVolume = 1;
-constexpr int kSetDebug = 22;
-constexpr int kSetScreenshot = 23;
 constexpr int kVolumeMax = 10;
 constexpr float kMusicGainPerStep = 0.0999f;  // volume 10 plays at 0.999
 
@@ -166,7 +161,7 @@ int UpdateWorld() {
   // Hot keys: several presses within one update act once.
   if (KeyHit(kKeyF1) != 0) {
     QELO_DebugMode = 1 - QELO_DebugMode;
-    QELO_Set[kSetDebug] = QELO_DebugMode;
+    QELO_Set[kSetFpsOverlay] = QELO_DebugMode;
   }
   if (KeyHit(kKeyF2) != 0) {
     QELO_ScreenshotMode = 1 - QELO_ScreenshotMode;
@@ -185,7 +180,7 @@ int UpdateWorld() {
   DoControls();
 
   ClampVolume(kSetMusicVolume);
-  ClampVolume(kSetEffectsVolume);
+  ClampVolume(kSetSfxVolume);
   SetMusicVolume(QELO_Set[kSetMusicVolume] * kMusicGainPerStep);
   return 0;
 }

@@ -22,7 +22,6 @@ constexpr int kDataSecondStart = 7;
 constexpr int kDataRendersThisSecond = 9;
 constexpr int kDataRendersTotal = 49;
 
-constexpr int kSetOverscan = 21;     // settings slot: overscan margin 0..10
 constexpr int kOverscanMax = 10;
 constexpr int kOptionsOverlay = 1;   // the options screen lays out against 800 whatever the target
 constexpr int kOptionsTarget = 800;
