@@ -8,7 +8,7 @@
 // [SECTION] Style    SetCol, Alpha, SetSize, SetRot, SetSkew, ResetDraw, SetCLSCol, Ink,
 //                    InkRot, BGRot
 // [SECTION] Records  DrawAppend, DrawImg, Rect, Triangle, Line
-// [SECTION] Commit   Buffer
+// [SECTION] Commit   Buffer (and the frame-statistics counter behind its overlay)
 // ============================================================================================
 #include <algorithm>
 #include <cmath>
@@ -212,4 +212,14 @@ int Buffer() {
   Bufferup = Sprtup;
   Sprtup = 0;
   return 0;
+}
+
+void KitCountPerSecond(int total, int count, int lastSecond, int start) {
+  QELO_Data[total] += 1;
+  QELO_Data[count] += 1;
+  if (std::fabs(Millisecs() - QELO_Data[start]) >= 1000) {
+    QELO_Data[lastSecond] = QELO_Data[count];
+    QELO_Data[count] = 0;
+    QELO_Data[start] = static_cast<float>(Millisecs());
+  }
 }

@@ -81,6 +81,11 @@ inline int KitTrunc(double v) {
   return static_cast<int>(v);
 }
 
+// Frame-statistics counter in QELO_Data: adds one to `total` and `count`; once the clock is a
+// second or more away from `start` (either direction), `count` moves to `lastSecond` and a new
+// second starts now. The update and the render keep one each for the frame-rate overlay.
+void KitCountPerSecond(int total, int count, int lastSecond, int start);
+
 // Fractions of full brightness (red, green, blue) of an Ink palette entry; entries outside 1..9
 // give the grey of "any other". The particles use these at brightness 1.
 const float* InkColour(int entry);

@@ -145,13 +145,8 @@ bool AnyTouchIn(float x0, float y0, float x1, float y1) {
 
 int UpdateWorld() {
   // Updates per second for the frame-rate overlay.
-  QELO_Data[kDataUpdatesTotal] += 1;
-  QELO_Data[kDataUpdatesThisSecond] += 1;
-  if (std::fabs(Millisecs() - QELO_Data[kDataSecondStart]) >= 1000) {
-    QELO_Data[kDataUpdatesLastSecond] = QELO_Data[kDataUpdatesThisSecond];
-    QELO_Data[kDataUpdatesThisSecond] = 0;
-    QELO_Data[kDataSecondStart] = static_cast<float>(Millisecs());
-  }
+  KitCountPerSecond(kDataUpdatesTotal, kDataUpdatesThisSecond, kDataUpdatesLastSecond,
+                    kDataSecondStart);
 
   if (QELO_GameMode != kPlayMode) {
     QELO_Paused = 0;

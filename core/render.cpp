@@ -64,13 +64,8 @@ int RenderWorld(int /*mode*/) {
   if (Bufferup < 0) Bufferup = 0;
 
   // Renders per second for the frame-rate overlay.
-  QELO_Data[kDataRendersTotal] += 1;
-  QELO_Data[kDataRendersThisSecond] += 1;
-  if (std::abs(Millisecs() - QELO_Data[kDataSecondStart]) >= 1000) {
-    QELO_Data[kDataRendersLastSecond] = QELO_Data[kDataRendersThisSecond];
-    QELO_Data[kDataRendersThisSecond] = 0;
-    QELO_Data[kDataSecondStart] = static_cast<float>(Millisecs());
-  }
+  KitCountPerSecond(kDataRendersTotal, kDataRendersThisSecond, kDataRendersLastSecond,
+                    kDataSecondStart);
 
   const int w = DeviceWidth();
   const int h = DeviceHeight();
