@@ -54,6 +54,14 @@ int PumpUntil(const Recorder& r, int count, int ms = 8000) {
 
 std::u16string U(const std::string& s) { return platform::FromUtf8(s); }
 
+// One request sent and pumped until its completion; returns the pumps it took.
+int Fetch(Recorder& r, const std::string& url, const char16_t* method = u"GET") {
+  HttpRequest request;
+  request.New(method, U(url), &r);
+  request.Send();
+  return PumpUntil(r, r.calls + 1);
+}
+
 class Http : public testing::Test {
  protected:
   void SetUp() override {
@@ -120,10 +128,7 @@ TEST_F(Http, EveryFailureCompletesOnceWithAnEmptyAnswer) {
     SCOPED_TRACE(std::string(c.mode) + " " + c.url);
     server.SetMode(c.mode);
     Recorder r;
-    HttpRequest request;
-    request.New(u"GET", U(c.url), &r);
-    request.Send();
-    PumpUntil(r, 1);
+    Fetch(r, c.url);
     ASSERT_EQ(r.calls, 1);
     EXPECT_EQ(r.texts[0], u"");
     EXPECT_EQ(r.statuses[0], c.status);
@@ -136,10 +141,7 @@ TEST_F(Http, GarbageAnswerIsDeliveredAsLenientText) {
   fixtures::ScoreServer server("garbage");
   ASSERT_TRUE(server.Running());
   Recorder r;
-  HttpRequest request;
-  request.New(u"GET", U(server.Url("/Scores.php")), &r);
-  request.Send();
-  PumpUntil(r, 1);
+  Fetch(r, server.Url("/Scores.php"));
   ASSERT_EQ(r.calls, 1);
   EXPECT_EQ(r.statuses[0], 200);
   EXPECT_EQ(r.texts[0].substr(0, 13), u"OnlineScores{");
@@ -149,10 +151,7 @@ TEST_F(Http, GarbageAnswerIsDeliveredAsLenientText) {
 TEST_F(Http, MethodOtherThanGetFails) {
   fixtures::ScoreServer server;
   Recorder r;
-  HttpRequest request;
-  request.New(u"POST", U(server.Url("/Scores.php")), &r);
-  request.Send();
-  PumpUntil(r, 1);
+  Fetch(r, server.Url("/Scores.php"), u"POST");
   ASSERT_EQ(r.calls, 1);
   EXPECT_EQ(r.texts[0], u"");
   EXPECT_TRUE(server.Requests().empty());
@@ -163,10 +162,7 @@ TEST_F(Http, PumpNeverWaitsForTheNetwork) {
   fixtures::ScoreServer server("hang");
   ASSERT_TRUE(server.Running());
   Recorder r;
-  HttpRequest request;
-  request.New(u"GET", U(server.Url("/Scores.php")), &r);
-  request.Send();
-  const int pumps = PumpUntil(r, 1);
+  const int pumps = Fetch(r, server.Url("/Scores.php"));
   ASSERT_EQ(r.calls, 1);
   // The answer took the whole 1.5 s limit; at 2 ms a pump, a blocking pump would show as a few.
   EXPECT_GT(pumps, 100);
