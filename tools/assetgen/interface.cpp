@@ -19,6 +19,7 @@
 #include "assetgen.h"
 #include "canvas.h"
 #include "motifs.h"
+#include "typeface.h"
 
 namespace assetgen {
 namespace {
@@ -181,6 +182,7 @@ void MakeIcons(const std::string& data) {
 // ---- options --------------------------------------------------------------------------------
 
 void MakeOptions(const std::string& data) {
+  Typeface sans(kFontSansBold);
   Canvas s = Canvas::Sheet(68, 68, 49, 7);
   const float c = 34.0f;
   const Rgba light = Hex(0xfff6e0), lightLow = Hex(0xc8c0b0);
@@ -193,8 +195,8 @@ void MakeOptions(const std::string& data) {
       case 1:  // effects: speaker with waves
         Symbol(s, [&](float x, float y) {
           float body = std::min(SdBox(x, y, c - 14, c, 5, 7), SdPolygon(x, y, {c - 10, c - 7, c + 2, c - 17, c + 2, c + 17, c - 10, c + 7}));
-          float w1 = std::max(std::fabs(SdCircle(x, y, c + 2, c, 9)) - 2.0f, c + 6 - x);
-          float w2 = std::max(std::fabs(SdCircle(x, y, c + 2, c, 17)) - 2.0f, c + 8 - x);
+          float w1 = std::max(std::fabs(SdCircle(x, y, c - 2, c, 11)) - 2.0f, std::max(c + 5 - x, std::fabs(y - c) - 8));
+          float w2 = std::max(std::fabs(SdCircle(x, y, c - 2, c, 19)) - 2.0f, std::max(c + 5 - x, std::fabs(y - c) - 14));
           return std::min(body, std::min(w1, w2));
         }, light, lightLow, c - 17, c + 17);
         break;
@@ -222,9 +224,12 @@ void MakeOptions(const std::string& data) {
           float bar = SdBox(x, y, c + 14, c, 2.5f, 12);
           return std::min(std::min(base, knob), std::min(std::min(up, down), bar));
         }, light, lightLow, c - 22, c + 22);
-        // L or R in a corner: a small bar mark on the matching side.
-        float mx = f == 4 ? c - 22 : c + 2;
-        s.FillSdf([&](float x, float y) { return SdRoundBox(x, y, mx + 10, c - 18, 8, 3, 1.5f); }, f == 4 ? Hex(0x60e0ff) : Hex(0xffa040));
+        // The stick's letter in the upper left corner.
+        Mask m(68, 68);
+        const char* letter = f == 4 ? "L" : "R";
+        sans.AddText(m, letter, sans.ScaleForEm(24), 6, 24);
+        Rgba tag = f == 4 ? Hex(0x60e0ff) : Hex(0xffa040);
+        s.PaintAll([&](float x, float y) { return WithAlpha(tag, m.Sample(x, y)); });
         break;
       }
       case 47:  // frame rate: a stopwatch
