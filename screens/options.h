@@ -1,10 +1,59 @@
-// Options screen, name entry, credits.
+// Options screen, name entry, credits: the three overlays of QELO_OptCred (1, 3 and 2).
 #pragma once
 #include "core/globals.h"
 
+// ---- Options screen: QELO_MenuPos entries -----------------------------------------------------
+constexpr int kOptsVelocity = 46;  // scroll velocity, units per update, fed by dragging
+constexpr int kOptsTarget = 47;    // scroll target: the wanted y of row 0 (the openers set 128)
+constexpr int kOptsScroll = 48;    // scroll position: the y of row 0 as drawn this update
+constexpr int kOptsSelected = 49;  // the selected row, 0 the "Back" row
+
+// ---- Options screen: kdis entries ---------------------------------------------------------------
+constexpr int kOptsLatchAct = 30;      // button 1 or 2 activating the selected row
+constexpr int kOptsLatchStep = 31;     // left or right stepping the selected row's value
+constexpr int kOptsLatchSelect = 32;   // up or down moving the selection
+constexpr int kOptsLatchToggle = 33;   // pointer toggle of an on/off row; set by a selecting press
+constexpr int kOptsPress = 34;         // the pointer's current press, one of the states below
+constexpr int kOptsLatchClose = 38;    // closing by button 3 or the menu control (credits too)
+constexpr int kOptsAutoScrollOff = 47; // 1 stops scrolling to the selected row
+// States of kdis[kOptsPress].
+constexpr int kPressFree = 0;
+constexpr int kPressSelected = 1;  // the press selected a row or toggled a value
+constexpr int kPressDrag = -1;     // the press drags the list
+constexpr int kPressNotch = -2;    // the press is on a volume notch
+
+constexpr int kOptsRowPitch = 116;
+constexpr int kOptsTargetTop = 128;  // the scroll target never stays above this
+constexpr int kOptsActionSlot = 99;  // settings slot the two action rows edit (held at 0)
+
+// ---- Name entry ----------------------------------------------------------------------------------
+constexpr int kNameCursor = 47;   // QELO_MenuPos entry: the box being edited (shares 47 with options)
+constexpr int kNameBoxes = 13;    // boxes edited: QELO_Username[0..12]
+constexpr int kNameLatch = 0;     // kdis: cursor moves, delete, advance and finish
+constexpr int kNameRepeat = 1;    // kdis, a counter: updates until a held up/down steps again
+constexpr int kNameInterval = 2;  // kdis, a counter: the countdown the next step sets
+constexpr int kNameFirstInterval = 30;
+constexpr int kNameFastestInterval = 2;
+
+// ---- Credits ---------------------------------------------------------------------------------------
+constexpr int kCredFields = 5;  // a credit line: heading and four lines beneath it
+
+// The options screen's one update: drifting background, rows, scrolling, selection, closing.
 int Options(int mode);
+// One options row at centre line y editing QELO_Set[slot] within min..max; 1 when activated.
 int Option(int y, int slot, int row, int icon, const String& label, int min, int max, int words);
+// The name-entry screen's one update: 13 boxes, cursor, character steps, finish.
 int EnterName(int mode);
+// Appends one credit line (heading and four lines) to QELO_Cred.
 int AddCredit(const String& a, const String& b, const String& c, const String& d, const String& e);
+// Adds the game's 13 credit lines.
 int DefaultCredits();
+// The credits overlay's one update.
 int Credits(int mode);
+
+// The overlays' shared backdrop: the clear colour's cycle by mode (0 or 1, other modes none),
+// 240 tiles drifting right and up with the clock, then ResetDraw.
+int OverlayBackground(int mode);
+// The next (up) and previous (down) character code of the name entry's cycle.
+int32_t NameCodeUp(int32_t code);
+int32_t NameCodeDown(int32_t code);

@@ -1,0 +1,317 @@
+// ============================================================================================
+// options.cpp — the options screen (overlay 1): a scrolling list of rows over a drifting
+// backdrop, each row editing one settings slot or performing an action.
+//
+// [SECTION] Backdrop   OverlayBackground (shared with the name entry and the credits)
+// [SECTION] Rows       Option
+// [SECTION] Screen     Options
+//
+// Owns QELO_MenuPos[46..49] (velocity, target, position, selection) and the latches kdis[30..34],
+// kdis[38] and kdis[47] while the screen is open (names in options.h). Edits QELO_Set in place;
+// the settings take effect at once and are saved when the screen closes.
+//
+// Latch timing of one pointer press on a row that is not yet selected:
+//   update N+0  press on the band   row selected, kdis[34] = 1, kdis[33] = 1, click (98)
+//   update N+1  still held          nothing: the press has already acted
+//   update N+k  released            kdis[34] = kdis[33] = 0
+//   next press  on the words        the on/off value flips once (kdis[33] again 1)
+// A press that starts on an already selected row leaves kdis[34] at 0 and becomes a drag
+// (kdis[34] = -1) unless it lands on a notch (-2) or on the words (1).
+// ============================================================================================
+#include "screens/options.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/qelo.h"
+
+namespace {
+
+constexpr int kImgOptions = 81;     // "options" strip of 68 x 68 icons; frame 48 the backdrop tile
+constexpr int kBackdropFrame = 48;
+constexpr int kSfxClick = 98;       // a selection or value moved
+constexpr int kSfxAct = 99;         // an entry acted, or a screen opened or closed
+
+// Buttons and directions of the five-bank PlayKey.
+constexpr int kUp = 0, kLeft = 3, kRight = 5, kDown = 8;
+constexpr int kButton1 = 10, kButton2 = 11, kButton3 = 12, kMenu = 20;
+
+bool Held(int key) { return PlayKey(key) != 0.0f; }
+
+// What a row does beyond editing its slot.
+enum class RowKind { Back, Fullscreen, Overscan, Value, Screenshot, Framerate };
+
+struct OptionRow {
+  const char16_t* label;
+  int slot, min, max, icon, words;
+  RowKind kind;
+};
+
+const OptionRow kDesktopRows[] = {
+    {u"Back", kOptsActionSlot, 0, 0, 0, 0, RowKind::Back},
+    {u"Fullscreen [F11]", kOptsActionSlot, 0, 0, 3, 0, RowKind::Fullscreen},
+    {u"SFX", 1, 0, 10, 1, 0, RowKind::Value},
+    {u"Music", 0, 0, 10, 2, 0, RowKind::Value},
+    {u"Invert Y - Left Stick", 11, 0, 1, 4, 2, RowKind::Value},
+    {u"Invert Y - Right Stick", 12, 0, 1, 5, 2, RowKind::Value},
+    {u"Screenshot Mode [F2]", 23, 0, 1, 3, 0, RowKind::Screenshot},
+    {u"Framerate [F1]", 22, 0, 1, 47, 0, RowKind::Framerate},
+};
+
+// The console variant puts the overscan row second and shifts the others down by one.
+const OptionRow kConsoleRows[] = {
+    kDesktopRows[0],
+    {u"Overscan", 21, 0, 10, 3, 0, RowKind::Overscan},
+    kDesktopRows[1], kDesktopRows[2], kDesktopRows[3], kDesktopRows[4],
+    kDesktopRows[5], kDesktopRows[6], kDesktopRows[7],
+};
+
+// The eight corner guides shown while the overscan row is selected.
+void DrawOverscanGuides() {
+  SetCol(255, 255, 255, 1);
+  Rect(0, 0, 64, 24);
+  Rect(0, 0, 24, 64);
+  Rect(jscrw - 64, jscrh - 24, 64, 24);
+  Rect(jscrw - 24, jscrh - 64, 24, 64);
+  Rect(jscrw - 64, 0, 64, 24);
+  Rect(jscrw - 24, 0, 24, 64);
+  Rect(0, jscrh - 24, 64, 24);
+  Rect(0, jscrh - 64, 24, 64);
+}
+
+// Every way out of the screen locks the keys, clicks and writes the settings.
+void CloseOptions() {
+  QELO_OptCred = 0;
+  LockKeys();
+  PlaySFX(kSfxAct);
+  Save();
+}
+
+}  // namespace
+
+// ============================================================================================
+// [SECTION] Backdrop
+// ============================================================================================
+
+int OverlayBackground(int mode) {
+  const double t = Millisecs() * 0.015625;
+  if (mode == 0) BGRot(static_cast<float>(t), 1.0f, 0.4f);
+  if (mode == 1) BGRot(static_cast<float>(t), 0.3f, 1.5f);
+
+  // One unit of drift every 64 ms: the tiles slide right and up and wrap every 64 units.
+  double p = std::fmod(t, 64.0);
+  if (p < 0) p += 64.0;
+  const float drift = static_cast<float>(p);
+  SetCol(255, 255, 255, 0.2f);
+  for (int j = -1; j <= 14; ++j) {
+    for (int k = 0; k <= 14; ++k) DrawImg(kImgOptions, 64.0f * j + drift, 64.0f * k - drift, kBackdropFrame);
+  }
+  ResetDraw();
+  return 0;
+}
+
+// ============================================================================================
+// [SECTION] Rows
+// ============================================================================================
+
+int Option(int y, int slot, int row, int icon, const String& label, int min, int max, int words) {
+  if (slot < 0 || slot >= kSetLen) return 0;
+  auto selected = [row] { return QELO_MenuPos[kOptsSelected] == row; };
+  int32_t& value = QELO_Set[slot];
+  const int cx = jscrw / 2;
+  const int x0 = cx - 210;
+
+  // Keep the selected row on screen, 16 units per update, even while it is culled below.
+  if (selected() && kdis[kOptsAutoScrollOff] == 0) {
+    if (y < 64) QELO_MenuPos[kOptsTarget] += 16;
+    if (y >= jscrh - 63) QELO_MenuPos[kOptsTarget] -= 16;
+  }
+  if (y < -96 || y > jscrh + 96) return 0;
+
+  // Band; a press on it selects the row and switches the automatic scrolling back on.
+  Ink(row % 9 + 1, selected() ? 1.25f : 0.6f);
+  Alpha(selected() ? 0.75f : 0.5f);
+  Rect(x0, y - 34, 420, 68);
+  if (MouseIn(x0, y - 34, 420, 68) && kdis[kOptsPress] == kPressFree) {
+    kdis[kOptsAutoScrollOff] = 0;
+    if (!selected()) {
+      QELO_MenuPos[kOptsSelected] = row;
+      kdis[kOptsPress] = kPressSelected;
+      kdis[kOptsLatchToggle] = 1;
+      PlaySFX(kSfxClick);
+    }
+  }
+
+  SetCol(0, 0, 0, 0.5f);
+  Rect(x0 + 1, y - 33, 66, 66);
+  SetCol(255, 255, 255, 1.0f);
+  DrawImg(kImgOptions, x0 + 33, y, icon);
+
+  SetSize(0.5f);
+  Text(x0 + 4, y - 44, label, 0, 1);
+  SetSize(1.0f);
+
+  if (min == 0 && max == 1) {
+    const char16_t* shown = nullptr;
+    if (words == 0) shown = value == 0 ? u"Off   " : value == 1 ? u"    On" : nullptr;
+    if (words == 2) shown = value == 1 ? u"Inverted   " : value == 0 ? u"   Standard" : nullptr;
+    if (shown != nullptr) Text(cx + 72, y - 8, shown, 1, 1);
+    if (!selected()) return 0;
+    // One flip per press, also for a press that slid here from a notch.
+    if (MouseIn_Centered(cx + 72, y, 220, 62) && kdis[kOptsLatchToggle] == 0 &&
+        (kdis[kOptsPress] == kPressFree || kdis[kOptsPress] == kPressNotch)) {
+      kdis[kOptsPress] = kPressSelected;
+      kdis[kOptsLatchToggle] = 1;
+      value = 1 - value;
+      PlaySFX(kSfxClick);
+    }
+  } else if (min == 0 && max == 10) {
+    // Eleven notches rising two units a step; "#" marks the value. A held pointer sliding
+    // along them keeps setting the value: no latch guards this.
+    for (int k = 0; k <= 10; ++k) {
+      const int xk = cx + 22 * k - 88;
+      if (value == k) {
+        Text(xk, y + 2, u"#", 1, 1);
+      } else {
+        Text(xk, y + 2 - 2 * k, u".", 1, 1);
+      }
+      if (selected() && MouseIn_Centered(xk - 6, y, 22, 46)) {
+        kdis[kOptsPress] = kPressNotch;
+        if (value != k) {
+          value = k;
+          PlaySFX(kSfxClick);
+        }
+      }
+    }
+    if (!selected()) return 0;
+  }
+
+  if (selected()) {
+    if (Held(kLeft)) {
+      if (kdis[kOptsLatchStep] == 0) {
+        kdis[kOptsLatchStep] = 1;
+        value -= 1;
+        PlaySFX(kSfxClick);
+      }
+    } else if (Held(kRight) && kdis[kOptsLatchStep] == 0) {
+      kdis[kOptsLatchStep] = 1;
+      value += 1;
+      PlaySFX(kSfxClick);
+    }
+    value = std::clamp<int32_t>(value, min, max);
+    if (kdis[kOptsLatchAct] == 0 && (Held(kButton1) || Held(kButton2))) {
+      value = value == min ? max : min;
+      PlaySFX(kSfxAct);
+      LockKeys();
+      return 1;
+    }
+  }
+
+  // Only the selected "Back" row closes on a press anywhere across the screen's width.
+  if (MouseIn(64, y - 34, jscrw - 128, 68) && kdis[kOptsPress] == kPressFree) {
+    return row == 0 && selected() ? 1 : 0;
+  }
+  return 0;
+}
+
+// ============================================================================================
+// [SECTION] Screen
+// ============================================================================================
+
+int Options(int mode) {
+  OverlayBackground(mode);
+
+  // Scroll: the position eases an eighth of the way to the target, truncated toward zero, so a
+  // move away from 0 rests up to 7 units short. The target is clipped to the top before the
+  // velocity is added, and the velocity decays by one unit per update.
+  {
+    const int pos = QELO_MenuPos[kOptsScroll];
+    const int target = QELO_MenuPos[kOptsTarget];
+    const int v = QELO_MenuPos[kOptsVelocity];
+    int next = static_cast<int>(pos - (pos - target) * 0.125);
+    if (std::abs(next - target) < 1) next = target;
+    QELO_MenuPos[kOptsScroll] = next;
+    QELO_MenuPos[kOptsTarget] = std::min(target, kOptsTargetTop) + v;
+    int limited = std::clamp(v, -8, 8);
+    if (limited > 0) limited -= 1;
+    if (limited < 0) limited += 1;
+    QELO_MenuPos[kOptsVelocity] = limited;
+  }
+
+  const bool console = isOuya == 1;
+  const OptionRow* rows = console ? kConsoleRows : kDesktopRows;
+  const int count = console ? static_cast<int>(std::size(kConsoleRows)) : static_cast<int>(std::size(kDesktopRows));
+  const int last = count - 1;
+  const int y0 = QELO_MenuPos[kOptsScroll];
+
+  for (int k = 0; k < count; ++k) {
+    const OptionRow& r = rows[k];
+    const int acted = Option(y0 + kOptsRowPitch * k, r.slot, k, r.icon, r.label, r.min, r.max, r.words);
+    switch (r.kind) {
+      case RowKind::Back:
+        if (acted == 1) {
+          QELO_MenuPos[kOptsSelected] = 0;
+          CloseOptions();
+        }
+        break;
+      case RowKind::Overscan:
+        if (QELO_MenuPos[kOptsSelected] == k) DrawOverscanGuides();
+        break;
+      case RowKind::Fullscreen:
+        if (acted == 1) FullscreenFlip();
+        break;
+      case RowKind::Screenshot:
+        QELO_ScreenshotMode = QELO_Set[23];
+        break;
+      case RowKind::Framerate:
+        QELO_DebugMode = QELO_Set[22];
+        break;
+      case RowKind::Value:
+        break;
+    }
+  }
+
+  // While the place one pitch below the last row is above the middle, push the list back down.
+  if (y0 + kOptsRowPitch * last + kOptsRowPitch < jscrh / 2) QELO_MenuPos[kOptsTarget] += 8;
+
+  // Dragging feeds the velocity; a fast drag stops the automatic scrolling.
+  if (mdAll > 0 && (kdis[kOptsPress] == kPressFree || kdis[kOptsPress] == kPressDrag)) {
+    kdis[kOptsPress] = kPressDrag;
+    QELO_MenuPos[kOptsVelocity] = 2 * msy + QELO_MenuPos[kOptsVelocity];
+    if (std::abs(QELO_MenuPos[kOptsVelocity]) > 3) kdis[kOptsAutoScrollOff] = 1;
+  }
+
+  if (!Held(kButton1) && !Held(kButton2)) kdis[kOptsLatchAct] = 0;
+  if (!Held(kLeft) && !Held(kRight)) kdis[kOptsLatchStep] = 0;
+  if (!Held(kUp) && !Held(kDown)) kdis[kOptsLatchSelect] = 0;
+  if (mdAll == 0) {
+    kdis[kOptsPress] = kPressFree;
+    kdis[kOptsLatchToggle] = 0;
+  }
+
+  if (kdis[kOptsLatchSelect] == 0) {
+    int& selected = QELO_MenuPos[kOptsSelected];
+    bool moved = false;
+    if (Held(kUp) && selected > 0) {
+      selected -= 1;
+      moved = true;
+    } else if (Held(kDown) && selected < last) {
+      selected += 1;
+      moved = true;
+    }
+    if (moved) {
+      kdis[kOptsLatchSelect] = 1;
+      PlaySFX(kSfxClick);
+      kdis[kOptsAutoScrollOff] = 0;
+    }
+  }
+
+  const bool closeHeld = Held(kButton3) || Held(kMenu);
+  if (closeHeld && kdis[kOptsLatchClose] == 0) {
+    CloseOptions();
+    kdis[kOptsAutoScrollOff] = 0;
+  } else if (!closeHeld) {
+    kdis[kOptsLatchClose] = 0;
+  }
+  return 0;
+}
