@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr int kScoreBlock = 20;
-constexpr int kScoreBest = 0;
-constexpr int kScoreLatest = 5;
-constexpr int kScoreTally = 10;
+constexpr int kTableStride = 20;
+constexpr int kTableBest = 0;
+constexpr int kTableLatest = 5;
+constexpr int kTableTally = 10;
 constexpr int kRanks = 5;
-constexpr int kSetGamesPlayed = 5;
 constexpr int kDifficulties = 3;  // the blocks of difficulties 1..3; every other entry stays 0
 
 }  // namespace
@@ -55,27 +54,27 @@ int MyGame::GotoMenu() {
   LockKeys();
 
   QELO_LastPlay = QELO_GameType;
-  const int B = kScoreBlock * QELO_GameType;
+  const int B = kTableStride * QELO_GameType;
   const float s = plr[kPlrScore];
   int rank = -1;
   if (QELO_GameType >= 1 && QELO_GameType <= kDifficulties) {
     for (int k = 0; k < kRanks; ++k) {
-      if (s > static_cast<float>(QELO_Score[B + kScoreBest + k])) {
+      if (s > static_cast<float>(QELO_Score[B + kTableBest + k])) {
         rank = k;
         break;
       }
     }
     if (rank >= 0) {
       for (int k = kRanks - 1; k > rank; --k) {
-        QELO_Score[B + kScoreBest + k] = QELO_Score[B + kScoreBest + k - 1];
-        QELO_Score[B + kScoreTally + k] = QELO_Score[B + kScoreTally + k - 1];
+        QELO_Score[B + kTableBest + k] = QELO_Score[B + kTableBest + k - 1];
+        QELO_Score[B + kTableTally + k] = QELO_Score[B + kTableTally + k - 1];
       }
-      QELO_Score[B + kScoreBest + rank] = static_cast<int32_t>(s);
-      QELO_Score[B + kScoreTally + rank] = static_cast<int32_t>(plr[kPlrTally]);
+      QELO_Score[B + kTableBest + rank] = static_cast<int32_t>(s);
+      QELO_Score[B + kTableTally + rank] = static_cast<int32_t>(plr[kPlrTally]);
     }
     for (int k = kRanks - 1; k > 0; --k)
-      QELO_Score[B + kScoreLatest + k] = QELO_Score[B + kScoreLatest + k - 1];
-    QELO_Score[B + kScoreLatest] = static_cast<int32_t>(s);
+      QELO_Score[B + kTableLatest + k] = QELO_Score[B + kTableLatest + k - 1];
+    QELO_Score[B + kTableLatest] = static_cast<int32_t>(s);
   }
   QELO_LastRank = rank;
 

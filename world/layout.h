@@ -85,10 +85,8 @@ constexpr int kStarSize = 3;
 constexpr int kStarAngle = 5;
 constexpr int kStarSpin = 6;
 
-// ---- kdis entries the play routine owns -------------------------------------------------------
-constexpr int kLatchFireCoolDown = 10;  // updates until the next shot: 90 after a shot
-constexpr int kLatchFire = 11;          // 1 from a shot or a click on empty until button 1 is up
-constexpr int kFireCoolDown = 90;
+// ---- Fire (kdis entries kKdisFireCool and kKdisFire, core/controls_layout.h) ------------------
+constexpr int kFireCoolDown = 90;  // updates after a shot before the next
 
 // ---- Image slots and sounds of play -------------------------------------------------------------
 constexpr int kImgSprites = 1;  // frames 0 enemy, 1 pickup, 2 player

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/controls_layout.h"
 #include "core/qelo.h"
 
 using world::CellIndex;
@@ -33,12 +34,6 @@ using world::IsWallType;
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-
-// Control banks (5 x 100 floats): stick 0 of a bank, and button 1.
-constexpr int kBankStride = 100;
-constexpr int kSlotStickX = 21;
-constexpr int kSlotStickY = 22;
-constexpr int kSlotButton1 = 10;
 
 float SinDeg(float degrees) { return static_cast<float>(std::sin(degrees * kDegToRad)); }
 float CosDeg(float degrees) { return static_cast<float>(std::cos(degrees * kDegToRad)); }
@@ -169,8 +164,8 @@ void TurnAndWalk() {
     sy = mPady;
   } else {
     const int bank = QELO_MixControls == 1 ? 1 : 0;
-    sx = QELO_Control[kBankStride * bank + kSlotStickX];
-    sy = QELO_Control[kBankStride * bank + kSlotStickY];
+    sx = QELO_Control[kCtlBankLen * bank + kCtlStick0X];
+    sy = QELO_Control[kCtlBankLen * bank + kCtlStick0Y];
   }
   plr[kPlrWanted] = static_cast<float>(std::atan2(sx, -sy) / kDegToRad);
 
@@ -201,9 +196,9 @@ void TurnAndWalk() {
 }
 
 void Fire() {
-  const bool held = PlayKey(kSlotButton1) != 0.0f;
-  int32_t& coolDown = kdis[kLatchFireCoolDown];
-  int32_t& latch = kdis[kLatchFire];
+  const bool held = PlayKey(kCtlButton1) != 0.0f;
+  int32_t& coolDown = kdis[kKdisFireCool];
+  int32_t& latch = kdis[kKdisFire];
   coolDown -= 1;
   if (coolDown == 1) PlaySFX(kSfxReloaded);
   if (coolDown <= 0) coolDown = 0;
@@ -314,7 +309,7 @@ void Enemy(MyGame* game, int a) {
     QELO_MusicPlaying = 0;
   }
 
-  if (b > 0.25f && kdis[kLatchFireCoolDown] == kFireCoolDown) {
+  if (b > 0.25f && kdis[kKdisFireCool] == kFireCoolDown) {
     obj[a + kObjHits] -= 1.0f;
     for (int n = 0; n < 16; ++n) {
       const float speed = static_cast<float>(Rnd(2.0f, 5.0f));
@@ -344,7 +339,7 @@ void Enemy(MyGame* game, int a) {
 void DrawAmmo() {
   static String text;
   ResetDraw();
-  const bool cooling = kdis[kLatchFireCoolDown] > 1;
+  const bool cooling = kdis[kKdisFireCool] > 1;
   SetSize(cooling ? 0.4f : 0.5f, cooling ? 0.4f : 0.5f);
   Alpha(0.7f);
   if (QELO_Font == 0) return;
@@ -362,7 +357,7 @@ int MyGame::Game() {
   SetCLSCol(0, 0, 0, 1.0f);
 
   int frameOffset = 0;  // the tiles flicker through other frames in the updates after a shot
-  switch (kdis[kLatchFireCoolDown]) {
+  switch (kdis[kKdisFireCool]) {
     case 82: frameOffset = 5; break;
     case 81: frameOffset = 10; break;
     case 84: frameOffset = 15; break;
