@@ -47,6 +47,15 @@ void StartPlayer(int w, int h, int type) {
 
 float* Cell(int x, int y) { return grid + world::CellIndex(x, y); }
 
+// Lays out every cell of the level as wall where isWall(x, y) holds, else empty.
+template <class IsWall>
+void LayCells(IsWall isWall) {
+  ResetGrid();
+  const float W = plr[kPlrCellsW], H = plr[kPlrCellsH];
+  for (int x = 0; x <= W; ++x)
+    for (int y = 0; y <= H; ++y) Cell(x, y)[kCellType] = isWall(x, y) ? 1.0f : 0.0f;
+}
+
 // Every object of the level stands on a reached, empty cell at least 20 columns or 15 rows
 // from the player's start. Returns a description of the first fault, or "".
 std::string CheckObjects() {
@@ -219,12 +228,10 @@ TEST(DistanceField, EqualsTheScanRuleOnRandomMazes) {
   for (int n = 0; n < (kSanitized ? 8 : 40); ++n) {
     const Size size = sizes[n % 4];
     StartPlayer(size.w, size.h, 1);
-    ResetGrid();
     SeedRnd(n);
     const float W = plr[kPlrCellsW], H = plr[kPlrCellsH];
-    const float density = 0.1f + 0.05f * (n % 8);
-    for (int x = 0; x <= W; ++x)
-      for (int y = 0; y <= H; ++y) Cell(x, y)[kCellType] = Rnd() < density ? 1.0f : 0.0f;
+    const double density = 0.1 + 0.05 * (n % 8);
+    LayCells([density](int, int) { return Rnd() < density; });
     if (n % 5 == 0) plr[kPlrX] = 3.0f;                  // on the border column
     if (n % 7 == 0) plr[kPlrY] = std::floor(H) * 8.0f + 2.0f;  // on the last row
     ref.assign(grid, grid + reflevel::kCells * kCellStride);
@@ -246,11 +253,7 @@ TEST(DistanceField, EqualsTheScanRuleOnRandomMazes) {
 TEST(DistanceField, WalledInCellStaysUnreachedAndEmpty) {
   Fresh();
   StartPlayer(800, 600, 1);
-  ResetGrid();
-  const float W = plr[kPlrCellsW], H = plr[kPlrCellsH];
-  for (int x = 0; x <= W; ++x)
-    for (int y = 0; y <= H; ++y)
-      Cell(x, y)[kCellType] = (x == 0 || y == 0 || x == W || y == H) ? 1.0f : 0.0f;
+  LayCells([](int x, int y) { return x == 0 || y == 0 || x == 100 || y == 75; });
   // A 3 x 3 pocket far from the player: walls all round cell (90, 10).
   for (int x = 89; x <= 91; ++x)
     for (int y = 9; y <= 11; ++y) Cell(x, y)[kCellType] = (x == 90 && y == 10) ? 0.0f : 1.0f;
@@ -279,11 +282,7 @@ TEST(DistanceField, WalledInCellStaysUnreachedAndEmpty) {
 TEST(DistanceField, RelocationInAPocketFallsBackToTheFarthestCell) {
   Fresh();
   StartPlayer(800, 600, 1);
-  ResetGrid();
-  const float W = plr[kPlrCellsW], H = plr[kPlrCellsH];
-  for (int x = 0; x <= W; ++x)
-    for (int y = 0; y <= H; ++y)
-      Cell(x, y)[kCellType] = (x >= 45 && x <= 55 && y >= 33 && y <= 42) ? 0.0f : 1.0f;
+  LayCells([](int x, int y) { return !(x >= 45 && x <= 55 && y >= 33 && y <= 42); });
   plr[kPlrSeekPhase] = 0.0f;
   for (int n = 0; n < 4; ++n) TheGame()->Seek();
   SeedRnd(9);
