@@ -15,17 +15,18 @@
 // Bounded searches. Placing an object draws cells until one is empty, reached and away from
 // the player. A level can leave no such cell (a wall outline may enclose the player's clearing,
 // so every reachable cell is near), and a draw-until-found loop would then never end. So:
-//   - before drawing, the cells that could qualify are counted; none means the level is thrown
-//     away at once;
+//   - after 64 draws that found nothing, the cells the draws could hit are checked once; if none
+//     of them qualifies, the level is thrown away at once;
 //   - otherwise at most kPlaceTries (50,000) draws are made per object; a level whose object
 //     needs more is thrown away too;
 //   - a level thrown away is rebuilt from the generator's state as it stands, up to kMaxRebuilds
-//     times; the last permitted level puts an object that still finds no cell on the empty cell
-//     farthest from the player (the same fallback that relocation uses).
-// Every level whose placements succeed within the bound is exactly the level of the unbounded
-// rule. Relocation during play draws at most kPlaceTries times as well and then takes the
-// farthest empty reached cell that is not next to the player, so the player never waits and an
-// enemy is never put down on top of them.
+//     (20) times; the last permitted level puts an object that still finds no cell on the best
+//     empty cell (the fallback that relocation uses). Only a window a few cells high gets there.
+// The check draws nothing, so every level whose placements succeed within the bound is exactly
+// the level of the unbounded rule. Relocation during play runs the same bounded search and then
+// takes the empty reached cell farthest from the player that is not within 3 cells of them, so
+// the player never waits, a pickup is not taken again at once, and an enemy is never put down
+// on top of the player.
 //
 // The wall columns and rows are drawn the same way until they keep their distances; that loop
 // also stops after kPlaceTries pairs (only a degenerate window, a few cells high, gets there) and

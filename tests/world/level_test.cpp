@@ -188,7 +188,7 @@ TEST(Level, HardStatesFinish) {
 // difficulties, every object where it may stand. Prints the most draws any placement needed.
 TEST(Level, SearchOverManyStatesAlwaysEnds) {
   Fresh();
-  const int states = kSanitized ? 300 : 4000;
+  const int states = kSanitized ? 800 : 4000;
   for (const Size& size : kSizes) {
     int maxTries = 0, rebuilt = 0, worstState = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -362,4 +362,25 @@ TEST(Cells, PutKeepsTheBorderAndIsSolidReadsWalls) {
   EXPECT_EQ(game->isSolid(1.0f), 1);
   EXPECT_EQ(game->isSolid(0.0f), 0);
   EXPECT_EQ(game->isSolid(2.0f), 0);
+}
+
+// Windows only a few cells high or wide (a window dragged to a sliver): the level still ends,
+// and whatever it places stands on an empty cell of the level.
+TEST(Level, SliverWindowsStillEnd) {
+  Fresh();
+  const Size slivers[] = {{800, 8}, {800, 40}, {800, 100}, {40, 800}, {800, 170}};
+  for (const Size& size : slivers) {
+    StartPlayer(size.w, size.h, 3);
+    SeedRnd(size.h);
+    TheGame()->GetLev();
+    for (int k = 0; k < kObjSlots; ++k) {
+      const float* o = obj + kObjStride * k;
+      if (o[kObjType] == kObjFree) continue;
+      const int x = static_cast<int>(o[kObjX] / 8), y = static_cast<int>(o[kObjY] / 8);
+      ASSERT_TRUE(world::InCells(x, y)) << size.w << "x" << size.h << ": " << x << "," << y;
+      ASSERT_EQ(Cell(x, y)[kCellType], 0.0f);
+    }
+    std::printf("[ level    ] %dx%d: %d rebuilds, %d objects left out\n", size.w, size.h,
+                world::LastLevelStats().rebuilds, world::LastLevelStats().unplaced);
+  }
 }
