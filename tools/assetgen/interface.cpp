@@ -113,11 +113,12 @@ void MakeIcons(const std::string& data) {
           return WithAlpha(Mix(kAmber, Hex(0xfff0c0), core), std::max(core, glow * glow * 0.8f));
         });
         break;
-      case 9: {  // tool: hammer and wrench crossed over a disc
-        Disc(s, c, c, 54, Hex(0x70b0ff));
+      case 9: {  // tool: hammer and wrench crossed over a disc; kept within 40 pixels of the
+                 // centre, since the credits write 48 units above and below it
+        Disc(s, c, c, 40, Hex(0x70b0ff));
         auto rot = [&](float x, float y, float a, float& u, float& v) {
-          u = (x - c) * std::cos(a) + (y - c) * std::sin(a);
-          v = -(x - c) * std::sin(a) + (y - c) * std::cos(a);
+          u = ((x - c) * std::cos(a) + (y - c) * std::sin(a)) / 0.72f;
+          v = (-(x - c) * std::sin(a) + (y - c) * std::cos(a)) / 0.72f;
         };
         Symbol(s, [&](float x, float y) {
           float u, v;
@@ -128,11 +129,11 @@ void MakeIcons(const std::string& data) {
           float shaft = SdRoundBox(u, v, 0, 4, 5, 30, 3);
           float jaw = std::max(SdCircle(u, v, 0, -26, 12), -SdBox(u, v, 0, -32, 5, 9));
           return std::min(std::min(handle, head), std::min(shaft, jaw));
-        }, Hex(0xeef4ff), Hex(0x90a8c8), c - 40, c + 40);
+        }, Hex(0xeef4ff), Hex(0x90a8c8), c - 30, c + 30);
         break;
       }
-      case 10:  // the author's emblem
-        DrawEmblem(s, c, c, 56);
+      case 10:  // the author's emblem, kept within 40 pixels of the centre like the tool's
+        DrawEmblem(s, c, c - 2, 40);
         break;
       case 11:  // back arrow
         Disc(s, c, c, 54, kAmber);
@@ -294,8 +295,8 @@ void MakeCircle(const std::string& data) {
     float r = std::hypot(x - c, y - c);
     float a = std::atan2(x - c, c - y);
     float tooth = 0.5f + 0.5f * std::cos(a * 16.0f);
-    float inner = 96.0f - 14.0f * tooth * tooth;
-    float d = std::max(r - 108.0f, inner - r);
+    float inner = 100.0f - 12.0f * tooth * tooth;
+    float d = std::max(r - 106.0f, inner - r);
     return WithAlpha(white, Coverage(d));
   });
   // 3: a soft halo with a faint edge.

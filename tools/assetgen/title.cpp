@@ -318,8 +318,7 @@ void MakeLogo(const std::string& data) {
   float capTop = 0;
   const float baseline = 318;
   Mask m = TextMask(serif, "Crumbleguard", 1024, 512, 512, baseline, 900, 220, &capTop);
-  // The letters crumble at their feet: noise eats into their lower edge, and a few chips
-  // fall away below.
+  // The letters crumble at their feet: noise eats into their lower edge.
   for (int y = 0; y < m.h; ++y)
     for (int x = 0; x < m.w; ++x) {
       float& v = m.Ref(x, y);
@@ -328,16 +327,6 @@ void MakeLogo(const std::string& data) {
       float n = Fbm(x * 0.045f, y * 0.045f, 8801, 3);
       v *= Smooth(depth * 0.62f - 0.04f, depth * 0.62f + 0.04f, n);
     }
-  Rng rng(8800);
-  for (int i = 0; i < 7; ++i) {
-    float cx = 150 + i * 118 + rng.Range(-30, 30), cy = baseline + rng.Range(22, 64);
-    float r = rng.Range(10, 16) * (1.0f - (cy - baseline) / 160.0f);
-    std::vector<float> chip = RegularPolygon(cx, cy, r, rng.Int(3, 5), rng.Range(0, kPi));
-    for (int y = static_cast<int>(cy - r - 2); y < cy + r + 2; ++y)
-      for (int x = static_cast<int>(cx - r - 2); x < cx + r + 2; ++x)
-        if (x >= 0 && y >= 0 && x < m.w && y < m.h)
-          m.Ref(x, y) = std::max(m.Ref(x, y), Coverage(SdPolygon(x + 0.5f, y + 0.5f, chip)));
-  }
   PaintGoldText(s, m, 7.0f, 34.0f, capTop, baseline + 10);
   s.WritePng(data + "/530/logo.png");
 }
