@@ -21,33 +21,23 @@ class InGameTest : public ScreensTest {
 TEST_F(InGameTest, MenuControlTogglesOncePerPressAndTheMusicFollows) {
   struct Step {
     const char* what;
+    int musicBefore;  // -1: as the step before left it
     Input in;
     int paused, music;
+  } steps[] = {
+      {"press pauses and pauses the music", 1, Menu(), 1, 2},
+      {"held: stays paused", -1, Menu(), 1, 2},
+      {"released", -1, Nothing(), 1, 2},
+      {"press again resumes play and music", -1, Menu(), 0, 1},
+      {"held: stays running", -1, Menu(), 0, 1},
+      {"released", -1, Nothing(), 0, 1},
+      {"press pauses; stopped music stays stopped", 0, Menu(), 1, 0},
+      {"released", -1, Nothing(), 1, 0},
+      {"press resumes; still no music", -1, Menu(), 0, 0},
   };
-  const Step playing[] = {
-      {"press pauses and pauses the music", Menu(), 1, 2},
-      {"held: stays paused", Menu(), 1, 2},
-      {"released", Nothing(), 1, 2},
-      {"press again resumes play and music", Menu(), 0, 1},
-      {"held: stays running", Menu(), 0, 1},
-      {"released", Nothing(), 0, 1},
-  };
-  const Step stopped[] = {
-      {"press pauses; stopped music stays stopped", Menu(), 1, 0},
-      {"released", Nothing(), 1, 0},
-      {"press resumes; still no music", Menu(), 0, 0},
-  };
-  QELO_MusicPlaying = 1;
-  for (const Step& s : playing) {
+  for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
-    Begin(s.in);
-    InGame();
-    EXPECT_EQ(QELO_Paused, s.paused);
-    EXPECT_EQ(QELO_MusicPlaying, s.music);
-  }
-  QELO_MusicPlaying = 0;
-  for (const Step& s : stopped) {
-    SCOPED_TRACE(s.what);
+    if (s.musicBefore >= 0) QELO_MusicPlaying = s.musicBefore;
     Begin(s.in);
     InGame();
     EXPECT_EQ(QELO_Paused, s.paused);
