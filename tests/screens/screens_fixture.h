@@ -9,6 +9,7 @@
 
 #include "core/qelo.h"
 #include "platform/headless/headless.h"
+#include "platform/openal/openal.h"
 
 namespace screens_test {
 
@@ -52,11 +53,11 @@ class ScreensTest : public ::testing::Test {
       QELO_ImgH[s] = 128.0f;
     }
     QELO_Font = 99;
-    QELO_GameNum = 530;
-    for (int n : {96, 98, 99}) LoadSFX(n, -1);
-    ASSERT_NE(QELO_SFX[96], nullptr) << "effect 96 missing from the data folder";
-    ASSERT_NE(QELO_SFX[98], nullptr) << "effect 98 missing from the data folder";
-    ASSERT_NE(QELO_SFX[99], nullptr) << "effect 99 missing from the data folder";
+    // Stand-ins for the three effects the screens play, told apart by their address.
+    static Sound effects[3];
+    QELO_SFX[96] = &effects[0];
+    QELO_SFX[98] = &effects[1];
+    QELO_SFX[99] = &effects[2];
   }
 
   // Begins an update: an empty draw list, a reset style, no recorded calls, and `in` sampled.
