@@ -194,8 +194,8 @@ TEST_F(MenuTest, TitleWithNameEntryIsSmallerAndCloser) {
     QELO_MenuPos[kMenuTitleSel] = 0;
     Begin(Nothing());
     game.Menu_A_Plus();
-    const DrawnText* start = Find(">StartGame");
-    ASSERT_NE(start, nullptr);
+    const auto start = Find(">StartGame");
+    ASSERT_TRUE(start.has_value());
     EXPECT_FLOAT_EQ(start->scale, 0.75f);
     EXPECT_FLOAT_EQ(start->y, hasQuit ? 400.0f : 440.0f);
     EXPECT_EQ(HasText("Quit"), hasQuit == 1);

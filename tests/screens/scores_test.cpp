@@ -1,5 +1,6 @@
 // The score displays: the play panel's targets and easing, the menus' local and online boards.
 #include <cmath>
+#include <optional>
 
 #include "screens/screens.h"
 #include "screens_fixture.h"
@@ -12,14 +13,12 @@ class ScoresTest : public ScreensTest {
  protected:
   // The text on line y, in the left column (side -1, x about 272), the right one (1, x about
   // 528) or anywhere (0).
-  static const DrawnText* At(float y, int side) {
-    static std::vector<DrawnText> keep;
-    keep = Texts();
-    for (const auto& t : keep) {
+  static std::optional<DrawnText> At(float y, int side) {
+    for (const auto& t : Texts()) {
       const bool inSide = side == 0 || (side < 0 ? t.x < 336.0f : t.x > 464.0f);
-      if (t.y == y && inSide) return &t;
+      if (t.y == y && inSide) return t;
     }
-    return nullptr;
+    return std::nullopt;
   }
   static void SetTable(int32_t* table, int base, std::initializer_list<int> v) {
     int k = 0;
@@ -54,13 +53,13 @@ TEST_F(ScoresTest, PlayPanelShowsTheNextScoresToBeat) {
     plr[50] = plr[53] = static_cast<float>(c.d);
     Begin(Nothing());
     ShowScores(1, 1, 0, 0, 0, 0);
-    const DrawnText* own = At(16.0f, 0);
-    ASSERT_NE(own, nullptr);
+    const auto own = At(16.0f, 0);
+    ASSERT_TRUE(own.has_value());
     EXPECT_EQ(own->text, std::to_string(c.d));
-    const DrawnText* online = At(24.0f, -1);
-    const DrawnText* name = At(8.0f, -1);
-    const DrawnText* local = At(24.0f, 1);
-    const DrawnText* rank = At(8.0f, 1);
+    const auto online = At(24.0f, -1);
+    const auto name = At(8.0f, -1);
+    const auto local = At(24.0f, 1);
+    const auto rank = At(8.0f, 1);
     ASSERT_TRUE(online && name && local && rank);
     EXPECT_EQ(online->text, c.online);
     EXPECT_EQ(name->text, c.name);
@@ -76,12 +75,12 @@ TEST_F(ScoresTest, PlayPanelWithEmptyTables) {
   QELO_GameType = 1;
   Begin(Nothing());
   ShowScores(1, 1, 0, 0, 0, 0);
-  EXPECT_EQ(At(24.0f, -1), nullptr);  // no online column without a server best
-  const DrawnText* local = At(24.0f, 1);
-  ASSERT_NE(local, nullptr);
+  EXPECT_FALSE(At(24.0f, -1).has_value());  // no online column without a server best
+  const auto local = At(24.0f, 1);
+  ASSERT_TRUE(local.has_value());
   EXPECT_EQ(local->text, "0");
   EXPECT_EQ(local->blue, 255.0f);
-  EXPECT_EQ(At(8.0f, 1)->text, "1st");
+  EXPECT_EQ(At(8.0f, 1).value().text, "1st");
 }
 
 TEST_F(ScoresTest, ShownScoreEasesAndLandsExactly) {

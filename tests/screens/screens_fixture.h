@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,12 +137,10 @@ class ScreensTest : public ::testing::Test {
       if (t.text == text) return true;
     return false;
   }
-  static const DrawnText* Find(const std::string& text) {
-    static std::vector<DrawnText> keep;
-    keep = Texts();
-    for (const auto& t : keep)
-      if (t.text == text) return &t;
-    return nullptr;
+  static std::optional<DrawnText> Find(const std::string& text) {
+    for (const auto& t : Texts())
+      if (t.text == text) return t;
+    return std::nullopt;
   }
 };
 
