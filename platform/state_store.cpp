@@ -1,14 +1,162 @@
 // ============================================================================================
 // state_store.cpp — the one saved-state string per application.
+//
+// PURPOSE
+//   LoadState/SaveState keep the game's saved state as UTF-8 text in one file,
+//   $XDG_DATA_HOME/crumbleguard/state (default ~/.local/share/crumbleguard/state). The headless
+//   backend uses the same store; the tests point XDG_DATA_HOME at a private folder.
+//
+// CONFIGURATION
+//   kMaxStateBytes   a file larger than this is not a state the game wrote (a full one is about
+//                    130 KB); it reads as no state at all.
+//
+// SAFETY
+//   A save writes a temporary file in the same folder, fsyncs it, renames it over the old file
+//   and fsyncs the folder: a crash, a kill or a full disk in the middle of a save leaves the
+//   previous state whole. A failed save returns -1 and leaves the old file in place.
+//   A missing, unreadable, oversized or garbled file reads as "" or as its readable text
+//   (malformed UTF-8 becomes U+FFFD); reading never fails harder than that.
+//
+// DEPENDENCIES
+//   POSIX file calls only.
 // ============================================================================================
+#include "platform/state_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "platform/internal.h"
 
 namespace {
-std::u16string g_state;
+
+constexpr long kMaxStateBytes = 1 << 20;  // 1 MiB
+constexpr char kStateName[] = "state";
+constexpr char kTempPrefix[] = ".state.tmp.";  // + the saving process's id
+
+// $XDG_DATA_HOME when it is an absolute path (relative ones are to be ignored), else
+// $HOME/.local/share; "" when neither can be found.
+std::string DataHome() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share";
+  return {};
 }
 
-std::u16string LoadState() { return g_state; }
+// Creates every missing folder of an absolute path. True when the folder exists afterwards.
+bool MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Temporary files of saves that were killed before their rename; their process is gone.
+void RemoveStaleTemps(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const size_t prefixLen = sizeof kTempPrefix - 1;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strncmp(entry->d_name, kTempPrefix, prefixLen) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name + prefixLen, &end, 10);
+    if (end == entry->d_name + prefixLen || *end != '\0' || pid <= 0) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
+}  // namespace
+
+namespace platform {
+
+std::string StateFolder() {
+  const std::string home = DataHome();
+  return home.empty() ? std::string() : home + "/crumbleguard";
+}
+
+std::string StateFilePath() {
+  const std::string folder = StateFolder();
+  return folder.empty() ? std::string() : folder + "/" + kStateName;
+}
+
+void ClearState() {
+  const std::string path = StateFilePath();
+  if (!path.empty()) unlink(path.c_str());
+}
+
+}  // namespace platform
+
+std::u16string LoadState() {
+  const std::string folder = platform::StateFolder();
+  if (folder.empty()) return {};
+  RemoveStaleTemps(folder);
+
+  const int fd = open(platform::StateFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string bytes;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxStateBytes) {
+    bytes.resize(static_cast<size_t>(kMaxStateBytes) + 1);
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    // A file that grew past the cap while we read it is treated like any oversized file.
+    bytes.resize(got > static_cast<size_t>(kMaxStateBytes) ? 0 : got);
+  }
+  close(fd);
+  return platform::FromUtf8(bytes);
+}
+
 int SaveState(const std::u16string& state) {
-  g_state = state;
+  const std::string folder = platform::StateFolder();
+  if (folder.empty() || !MakeFolders(folder)) return -1;
+
+  const std::string temp = folder + "/" + kTempPrefix + std::to_string(getpid());
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  const std::string bytes = platform::ToUtf8(state);
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  if (!ok || rename(temp.c_str(), platform::StateFilePath().c_str()) != 0) {
+    unlink(temp.c_str());
+    return -1;
+  }
+  // The rename must reach the disk too, or a power loss could bring back the old state.
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
   return 0;
 }

@@ -1,0 +1,237 @@
+// ============================================================================================
+// state.cpp — the saved state: settings, name, identity and local scores in one string.
+//
+// [SECTION] Text helpers    SplitText, NumberFromText, NumberText
+// [SECTION] Checksums       SettingsSum, IdentitySum, BlockSum
+// [SECTION] Saved state     SetDefaults, Save, Load
+//
+// Owns the meaning and defaults of the QELO_Set slots. Reads and writes QELO_Set[0..200],
+// QELO_Username, QELO_UserIDA/B and QELO_Score; the online tables are never saved.
+//
+// Repairs are silent: a wrong settings checksum brings back the six defaulted slots, a wrong
+// identity checksum makes a fresh identity, a wrong block checksum zeroes its 32 score entries,
+// a state of another game keeps only its settings. Load never saves; the next Save writes a
+// consistent string.
+// ============================================================================================
+#include "core/state.h"
+
+#include <climits>
+
+#include "core/qelo.h"
+
+// ============================================================================================
+// [SECTION] Text helpers
+// ============================================================================================
+
+std::vector<String> SplitText(const String& text, char16_t separator) {
+  std::vector<String> pieces;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    if (end == String::npos) {
+      pieces.emplace_back(text, start);
+      return pieces;
+    }
+    pieces.emplace_back(text, start, end - start);
+    start = end + 1;
+  }
+}
+
+int32_t NumberFromText(const String& text) {
+  constexpr size_t kMaxChars = 63;
+  const size_t len = text.size() < kMaxChars ? text.size() : kMaxChars;
+  // Each character as the 8-bit one the conversion sees; a 0 ends the text there.
+  auto at = [&](size_t i) -> unsigned { return i < len ? (text[i] & 0xFFu) : 0u; };
+  auto blank = [](unsigned c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+
+  size_t i = 0;
+  while (blank(at(i))) ++i;
+  bool negative = false;
+  if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';
+
+  // The magnitude stops growing once it is past every 32-bit value: saturation, no overflow.
+  constexpr int64_t kLimit = int64_t{INT32_MAX} + 1;
+  int64_t magnitude = 0;
+  for (unsigned c = at(i); c >= '0' && c <= '9'; c = at(++i)) {
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + (c - '0');
+  }
+  if (negative) return magnitude >= kLimit ? INT32_MIN : static_cast<int32_t>(-magnitude);
+  return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
+}
+
+String NumberText(int64_t value) {
+  char16_t digits[24];
+  int n = 0;
+  // Built from the negative side so that the most negative value needs no special case.
+  int64_t rest = value < 0 ? value : -value;
+  do {
+    digits[n++] = static_cast<char16_t>(u'0' - rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  String out;
+  out.reserve(n + 1);
+  if (value < 0) out += u'-';
+  while (n > 0) out += digits[--n];
+  return out;
+}
+
+// ============================================================================================
+// [SECTION] Checksums
+// ============================================================================================
+// Running sums folded one value at a time; the remainder takes the dividend's sign, as C++'s %
+// does. 64-bit arithmetic keeps values from a hand-edited state from overflowing.
+
+namespace {
+
+int32_t SettingsModulus() { return QELO_GameNum + 1000; }  // 1530; also guards the identity
+int32_t BlockModulus() { return 23 * QELO_GameNum + 1237; }  // 13427
+
+int32_t Fold(int32_t sum, int32_t value) {
+  return static_cast<int32_t>((int64_t{sum} + value) % SettingsModulus());
+}
+
+int32_t FoldScore(int32_t sum, int k) {
+  return static_cast<int32_t>((int64_t{k} + 1 + QELO_Score[k] + QELO_GameNum + sum) %
+                              BlockModulus());
+}
+
+bool EndsBlock(int k) { return k % kScoreBlock == kScoreBlock - 1; }
+
+}  // namespace
+
+// ============================================================================================
+// [SECTION] Saved state
+// ============================================================================================
+
+int SetDefaults() {
+  const bool console = isOuya == 1;
+  QELO_Set[kSetMusicVolume] = 7;
+  QELO_Set[kSetSfxVolume] = 7;
+  QELO_Set[kSetInvertLeft] = console ? 0 : 1;
+  QELO_Set[kSetInvertRight] = console ? 0 : 1;
+  QELO_Set[kSetOverscan] = console ? 5 : 0;
+  QELO_Set[kSetFpsOverlay] = 0;
+  return 0;
+}
+
+int Save() {
+  QELO_Set[kSetGameNumber] = QELO_GameNum;
+
+  // About 10,500 pieces: collected first, joined once.
+  std::vector<String> pieces;
+  pieces.reserve(kPieceScores + kScoreLen + kScoreLen / kScoreBlock);
+  pieces.emplace_back(kStateMagic);
+
+  int32_t sum = 0;
+  for (int i = 0; i < kSavedSettings; ++i) {
+    pieces.push_back(NumberText(QELO_Set[i]));
+    sum = Fold(sum, QELO_Set[i]);
+  }
+  pieces.push_back(NumberText(sum));
+
+  sum = 0;
+  for (int i = 0; i < kUsernameLen; ++i) {
+    pieces.push_back(NumberText(QELO_Username[i]));
+    sum = Fold(sum, QELO_Username[i]);
+  }
+  for (int32_t id : {QELO_UserIDA, QELO_UserIDB}) {
+    pieces.push_back(NumberText(id));
+    sum = Fold(sum, id);
+  }
+  pieces.push_back(NumberText(sum));
+
+  sum = 0;
+  for (int k = 0; k < kScoreLen; ++k) {
+    pieces.push_back(NumberText(QELO_Score[k]));
+    sum = FoldScore(sum, k);
+    if (EndsBlock(k)) {
+      pieces.push_back(NumberText(sum));
+      sum = 0;
+    }
+  }
+
+  size_t length = 0;
+  for (const String& piece : pieces) length += piece.size() + 1;
+  String state;
+  state.reserve(length);
+  for (const String& piece : pieces) {
+    state += piece;
+    state += u'|';
+  }
+  SaveState(state);  // a failed write keeps the previous state; nothing to tell the player
+  return 0;
+}
+
+int Load() {
+  const std::vector<String> pieces = SplitText(LoadState(), u'|');
+  const int n = static_cast<int>(pieces.size());
+  auto has = [&](int i) { return i < n; };
+  auto number = [&](int i) { return NumberFromText(pieces[i]); };
+
+  SetDefaults();
+  QELO_UserIDA = 0;
+  NewUser();
+
+  if (pieces[0] != kStateMagic) return 0;
+
+  int32_t sum = 0;
+  for (int i = 0; i < kSavedSettings; ++i) {
+    if (!has(kPieceSettings + i)) continue;
+    QELO_Set[i] = number(kPieceSettings + i);
+    sum = Fold(sum, QELO_Set[i]);
+  }
+  // Only the defaulted slots are reset; the games played and the rest keep what was read.
+  if (has(kPieceSettingsSum) && number(kPieceSettingsSum) != sum) SetDefaults();
+  if (QELO_Set[kSetGameNumber] != QELO_GameNum) {
+    SetDefaults();
+    return 0;
+  }
+
+  sum = 0;
+  for (int i = 0; i < kUsernameLen; ++i) {
+    if (!has(kPieceName + i)) continue;
+    QELO_Username[i] = number(kPieceName + i);
+    sum = Fold(sum, QELO_Username[i]);
+  }
+  bool repaired = false;
+  if (has(kPieceIdA)) {
+    QELO_UserIDA = number(kPieceIdA);
+    sum = Fold(sum, QELO_UserIDA);
+    if (has(kPieceIdB)) {
+      QELO_UserIDB = number(kPieceIdB);
+      sum = Fold(sum, QELO_UserIDB);
+      if (has(kPieceIdSum) && number(kPieceIdSum) != sum) {
+        QELO_UserIDA = 0;
+        QELO_UserIDB = 0;
+        NewUser();
+        repaired = true;
+      }
+    }
+  }
+  // NewUser adds its time part to the stored one here, without clearing it first.
+  if (!repaired && QELO_UserIDA == 0) NewUser();
+
+  if (isOuya == 0 && QELO_Set[kSetOverscan] > 0) QELO_Set[kSetOverscan] = 0;
+  QELO_Set[kSetScreenshot] = 0;
+  QELO_ScreenshotMode = 0;
+  QELO_DebugMode = QELO_Set[kSetFpsOverlay];
+
+  // Every entry is folded into its block's sum, read or not; a block is compared only when its
+  // check piece is present, and a mismatch zeroes the whole block.
+  sum = 0;
+  int q = kPieceScores;
+  for (int k = 0; k < kScoreLen; ++k) {
+    if (has(q)) QELO_Score[k] = number(q);
+    sum = FoldScore(sum, k);
+    if (EndsBlock(k) && has(q + 1)) {
+      if (number(q + 1) != sum) {
+        for (int j = k - (kScoreBlock - 1); j <= k; ++j) QELO_Score[j] = 0;
+      }
+      q += 2;
+      sum = 0;
+    } else {
+      q += 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,232 @@
+// ============================================================================================
+// title.cpp — the screen of mode 0: the title artwork, the curtains, the logo, the score board,
+// and its two pages: the title buttons and the difficulty list.
+//
+// [SECTION] Title screen    MyGame::MainMenu, Curtains
+// [SECTION] Title buttons   MyGame::Menu_A, MyGame::Menu_A_Plus
+//
+// Owns QELO_MenuPos kMenuTitleSel and kMenuArtSlide; turns kMenuPage (Start Game) and moves
+// kMenuSlide with the list (Menu_Basic opens it by 32 per update, the title page closes it by 32).
+// Sets QELO_GameMode 11 and QELO_GameType when a difficulty is chosen, and QELO_OptCred when a
+// title button opens options, credits or the name entry.
+// ============================================================================================
+#include <algorithm>
+
+#include "core/qelo.h"
+#include "screens/widgets.h"
+
+using namespace screens;
+
+namespace {
+
+constexpr int kArtRest = 140;      // the title slide stops here
+constexpr int kArtStep = 4;        // title slide per update (the artwork moves 8 times that)
+constexpr int kSlideStep = 32;     // curtain slide per update
+constexpr int kOptionsScrollStart = 128;
+
+// The difficulty list; built once, since the list is redrawn every update.
+const std::vector<String>& Difficulties() {
+  static const std::vector<String> items = {u"Easy", u"Normal", u"Hard"};
+  return items;
+}
+
+}  // namespace
+
+// ============================================================================================
+// [SECTION] Title screen
+// ============================================================================================
+
+namespace {
+void DifficultyList(MyGame* game) {
+  const int chosen = game->Menu_Basic(Difficulties());
+  if (chosen == -1) return;
+  // The page stays on the list, so the menu comes back here after the game.
+  QELO_GameMode = 11;
+  QELO_GameType = chosen;
+  GuessControlMethod();
+}
+}  // namespace
+
+int MyGame::MainMenu() {
+  SetCLSCol(80, 140, 80, 1.0f);
+
+  const int t = QELO_MenuPos[kMenuArtSlide];
+  if (t < kArtRest) QELO_MenuPos[kMenuArtSlide] = std::min(t + kArtStep, kArtRest);
+  const int u = std::max(0, 100 - t);
+  const int cx = jscrw / 2;
+  const int cy = jscrh / 2;
+
+  // The artwork: frame 0 drops from above, frame 2 comes from the left, frame 1 rises from below.
+  ResetDraw();
+  SetSize(0.85f);
+  DrawImg(kImgMenuArt, cx, cy - 8 * std::max(0, 140 - t), 0);
+  DrawImg(kImgMenuArt, cx - 8 * std::max(0, 120 - t), cy, 2);
+  DrawImg(kImgMenuArt, cx, cy + 8 * u, 1);
+
+  ResetDraw();
+  if (QELO_MenuPos[kMenuPage] == kPageList) DifficultyList(this);
+
+  ResetDraw();
+  const int m = QELO_MenuPos[kMenuSlide];
+  const float s = -2.0f * static_cast<float>(m);
+  Curtains(s, 100.0f);
+
+  ResetDraw();
+  if (QELO_MenuPos[kMenuPage] == kPageTitle) {
+    if (QELO_AllowName == 0) Menu_A();
+    if (QELO_AllowName == 1) Menu_A_Plus();
+    QELO_MenuPos[kMenuSlide] = m - kSlideStep;
+  }
+  QELO_MenuPos[kMenuSlide] = std::clamp(QELO_MenuPos[kMenuSlide], 0, std::max(0, jscrw));
+
+  // The logo drops from above and rests once the title slide reaches 100.
+  ResetDraw();
+  if (QELO_Orientation == 1) {
+    SetSize(0.35f);
+    DrawImg(kImgLogo, cx, 8 * (20 - u), 0);
+  } else {
+    SetSize(0.4f);
+    DrawImg(kImgLogo, cx, 8 * (16 - u), 0);
+  }
+  SetSize(1.0f);
+  DrawImg(kImgIcons, jscrw - 64, 48, kIconCorner);
+
+  // Off the screen on the title page; on the list the local board is centred on the right edge.
+  Draw_Scoreboard(3.0f * jscrw + s + 64, static_cast<float>(jscrh - 190), 0, 0);
+  return 0;
+}
+
+namespace screens {
+void Curtains(float shift, float bright) {
+  const float w = static_cast<float>(jscrw);
+  const float h = static_cast<float>(jscrh);
+  SetCol(bright, bright, 0.0f, 0.75f);
+  Triangle(shift - 124, -128, w + shift + 132, h + 128, shift - 124, h + 128);
+  SetCol(bright, bright * 0.5f, 0.0f);
+  Triangle(-128 - shift, -128, w + 132 - shift, -128, w + 132 - shift, h + 128);
+}
+}  // namespace screens
+
+// ============================================================================================
+// [SECTION] Title buttons
+// ============================================================================================
+
+namespace {
+
+enum TitleAction { kActStart, kActName, kActOptions, kActCredits, kActQuit };
+
+struct TitleLayout {
+  float scale;
+  int rowHeight;  // the text button's h: its box is 8 less
+  int pitch;
+  int topWithQuit;  // distance of the first row from the bottom edge
+  int topWithoutQuit;
+};
+
+constexpr TitleAction kRowsA[] = {kActStart, kActOptions, kActCredits, kActQuit};
+constexpr TitleAction kRowsAPlus[] = {kActStart, kActName, kActOptions, kActCredits, kActQuit};
+constexpr TitleLayout kLayoutA = {1.0f, 48, 48, 192, 144};
+constexpr TitleLayout kLayoutAPlus = {0.75f, 40, 40, 200, 160};
+constexpr int kMaxTitleRows = 5;
+
+const String& TitleLabel(TitleAction action) {
+  static const String start = u"Start Game", options = u"Options", credits = u"Credits",
+                      quit = u"Quit";
+  static String name;
+  switch (action) {
+    case kActStart:
+      return start;
+    case kActName:
+      name.assign(u"Name - ");
+      name += MyName();
+      return name;
+    case kActOptions:
+      return options;
+    case kActCredits:
+      return credits;
+    case kActQuit:
+      break;
+  }
+  return quit;
+}
+
+void TitleAct(TitleAction action) {
+  switch (action) {
+    case kActStart:
+      QELO_MenuPos[kMenuPage] = kPageList;
+      break;
+    case kActName:
+      QELO_OptCred = 3;
+      QELO_MenuPos[kMenuOverlayStart] = 0;  // the name-entry cursor
+      break;
+    case kActOptions:
+      QELO_OptCred = 1;
+      QELO_MenuPos[kMenuOverlayStart] = kOptionsScrollStart;
+      break;
+    case kActCredits:
+      QELO_OptCred = 2;
+      break;
+    case kActQuit:
+      Error(u"");  // ends the program at once, saving nothing
+  }
+}
+
+// One update of the title column. Unlike the difficulty list it does not wrap around, and its
+// latch watches up, down, button 1, button 2 and the pointer only. The Quit row, always the last
+// of `rows`, exists only when HasQuit is 1.
+void TitleColumn(MyGame* game, const TitleAction* rows, int count, const TitleLayout& layout) {
+  const int shown = HasQuit == 1 ? count : count - 1;
+  const int last = shown - 1;
+  const int y0 = jscrh - (HasQuit != 0 ? layout.topWithQuit : layout.topWithoutQuit);
+  const float x = static_cast<float>(jscrw) * 0.25f;
+  int& sel = QELO_MenuPos[kMenuTitleSel];
+
+  ResetDraw();
+  if (layout.scale != 1.0f) SetSize(layout.scale);
+  bool hit[kMaxTitleRows] = {};
+  for (int k = 0; k <= last; ++k) {
+    const float y = static_cast<float>(y0 + layout.pitch * k);
+    hit[k] = game->TBut(x, y, TitleLabel(rows[k]), k == sel ? 1 : 0, layout.rowHeight) != 0;
+  }
+
+  // A first pointer press on another row only highlights it.
+  for (int k = 0; k <= last; ++k) {
+    if (hit[k] && sel != k && MenuLatchFree()) {
+      sel = k;
+      MenuAction(kSfxMove);
+      hit[k] = false;
+    }
+  }
+  if (Held(kCtlUp) && sel > 0 && MenuLatchFree()) {
+    sel -= 1;
+    MenuAction(kSfxMove);
+  }
+  if (Held(kCtlDown) && sel < last && MenuLatchFree()) {
+    sel += 1;
+    MenuAction(kSfxMove);
+  }
+  const bool button1 = Held(kCtlButton1);
+  if (button1 && sel >= 0 && sel <= last) hit[sel] = true;
+  if (mdAll == 0 && !Held(kCtlUp) && !Held(kCtlDown) && !Held(kCtlButton2) && !button1) {
+    kdis[kLatchMenu] = 0;
+  }
+
+  for (int k = 0; k <= last; ++k) {
+    if (hit[k] && MenuLatchFree()) {
+      MenuAction(kSfxChoose);
+      TitleAct(rows[k]);
+    }
+  }
+}
+
+}  // namespace
+
+int MyGame::Menu_A() {
+  TitleColumn(this, kRowsA, 4, kLayoutA);
+  return 0;
+}
+
+int MyGame::Menu_A_Plus() {
+  TitleColumn(this, kRowsAPlus, 5, kLayoutAPlus);
+  return 0;
+}

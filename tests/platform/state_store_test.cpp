@@ -1,0 +1,170 @@
+// The saved-state store: where it lives, what bad files read as, and that a save interrupted by a
+// kill or a full disk leaves the previous state whole.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/state_store.h"
+
+namespace {
+
+// Each test gets its own data home; the environment is restored afterwards.
+class StateStore : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    char dir[] = "/tmp/cg-store-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    home_ = dir;
+    setenv("XDG_DATA_HOME", home_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("XDG_DATA_HOME", saved_.c_str(), 1);
+    std::system(("rm -rf '" + home_ + "'").c_str());
+  }
+
+  void WriteRaw(const std::string& bytes) {
+    mkdir((home_ + "/crumbleguard").c_str(), 0700);
+    std::ofstream(platform::StateFilePath(), std::ios::binary) << bytes;
+  }
+  std::vector<std::string> FolderEntries() {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(platform::StateFolder().c_str())) {
+      while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      closedir(dir);
+    }
+    return names;
+  }
+
+  std::string saved_, home_;
+};
+
+// A state of the size the game writes, different for every `n`.
+std::u16string BigState(int n) {
+  std::u16string s = u"QELO_v2.0|";
+  for (int i = 0; i < 20000; ++i) s += std::u16string(1, static_cast<char16_t>(u'0' + (i + n) % 10)) + u"|";
+  return s + std::u16string(1, static_cast<char16_t>(u'A' + n % 26));
+}
+
+}  // namespace
+
+TEST_F(StateStore, RoundTripInTheDataHome) {
+  EXPECT_EQ(LoadState(), u"") << "nothing stored yet";
+  const std::u16string text = u"QELO_v2.0|7|\u00e9\u4e2d\U0001F600|";
+  ASSERT_EQ(SaveState(text), 0);
+  EXPECT_EQ(platform::StateFilePath(), home_ + "/crumbleguard/state");
+  EXPECT_EQ(LoadState(), text);
+  ASSERT_EQ(SaveState(u""), 0);
+  EXPECT_EQ(LoadState(), u"");
+  platform::ClearState();
+  EXPECT_EQ(LoadState(), u"");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{}) << "no temporary file left behind";
+}
+
+TEST_F(StateStore, DefaultsToLocalShareUnderHome) {
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home_.c_str(), 1);
+  for (const char* xdg : {"", "relative/path"}) {
+    setenv("XDG_DATA_HOME", xdg, 1);
+    EXPECT_EQ(platform::StateFilePath(), home_ + "/.local/share/crumbleguard/state") << xdg;
+  }
+  ASSERT_EQ(SaveState(u"x"), 0) << "missing folders are made";
+  EXPECT_EQ(LoadState(), u"x");
+  setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST_F(StateStore, BadFilesReadAsEmptyOrTheirReadableText) {
+  WriteRaw(std::string("QELO\xff\xfe|12|\xc3", 11));
+  EXPECT_EQ(LoadState(), u"QELO\ufffd\ufffd|12|\ufffd");
+  WriteRaw(std::string("\0\0\0", 3));
+  EXPECT_EQ(LoadState(), std::u16string(3, u'\0'));
+  WriteRaw(std::string((1 << 20) + 1, '7'));
+  EXPECT_EQ(LoadState(), u"") << "larger than any state the game writes";
+  WriteRaw(std::string(1 << 20, '7'));
+  EXPECT_EQ(LoadState().size(), size_t{1} << 20);
+
+  platform::ClearState();
+  mkdir(platform::StateFilePath().c_str(), 0700);  // a folder where the file should be
+  EXPECT_EQ(LoadState(), u"");
+  EXPECT_LT(SaveState(u"x"), 0);
+  rmdir(platform::StateFilePath().c_str());
+
+  WriteRaw("kept");
+  chmod(platform::StateFolder().c_str(), 0500);  // read-only folder: the save cannot happen
+  if (access(platform::StateFolder().c_str(), W_OK) != 0) {  // (root writes anyway)
+    EXPECT_LT(SaveState(u"lost"), 0);
+    EXPECT_EQ(LoadState(), u"kept");
+  }
+  chmod(platform::StateFolder().c_str(), 0700);
+
+  setenv("XDG_DATA_HOME", (home_ + "/crumbleguard/state").c_str(), 1);  // a file, not a folder
+  EXPECT_LT(SaveState(u"x"), 0);
+  EXPECT_EQ(LoadState(), u"");
+}
+
+TEST_F(StateStore, FullDiskKeepsThePreviousState) {
+  ASSERT_EQ(SaveState(u"old state"), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Files may not grow past 4 KiB in this process: the write fails as on a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(SaveState(BigState(1)) < 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save reported failure";
+  EXPECT_EQ(LoadState(), u"old state");
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"state"});
+}
+
+// A child saves two alternating states in a loop and is killed at a random moment, many times
+// over: the file must always hold one of them whole, and the temporary files of the killed saves
+// are cleaned up by the next start.
+TEST_F(StateStore, KilledInTheMiddleOfSavingLeavesAWholeState) {
+  const std::u16string states[] = {BigState(0), BigState(1), BigState(2)};
+  ASSERT_EQ(SaveState(states[0]), 0);
+  std::mt19937 rng(7);
+  int killedMidWrite = 0;
+  for (int round = 0; round < 150; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 1;; i = 3 - i) SaveState(states[i]);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const std::vector<std::string> entries = FolderEntries();
+    killedMidWrite += entries.size() > 1;
+    const std::u16string loaded = LoadState();
+    ASSERT_TRUE(loaded == states[0] || loaded == states[1] || loaded == states[2])
+        << "round " << round << ": a torn state of " << loaded.size() << " units";
+    ASSERT_EQ(FolderEntries(), std::vector<std::string>{"state"}) << "stale temporary removed";
+  }
+  // The kills did land inside saves (otherwise the test proved nothing).
+  EXPECT_GT(killedMidWrite, 0);
+}
