@@ -1,5 +1,6 @@
 // Abstract controls of every device, press latches, per-update input, pointer and hot keys.
 #pragma once
+#include "core/controls_layout.h"
 #include "core/globals.h"
 
 int DoControls();

@@ -1,6 +1,7 @@
 // Draw list, draw style, bitmap text and renderer: the game records drawing during the update
 // and replays the committed list when the framework asks for a picture.
 #pragma once
+#include "core/drawlist.h"
 #include "core/globals.h"
 
 // ---- Style ---------------------------------------------------------------------------------

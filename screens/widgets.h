@@ -8,28 +8,20 @@
 // ============================================================================================
 #pragma once
 #include "core/controls.h"
+#include "core/draw.h"
 #include "core/globals.h"
 #include "core/sound.h"
 
 namespace screens {
 
-// ---- Control slots of a bank (QELO_Control) ---------------------------------------------------
-constexpr int kCtlUp = 0;
-constexpr int kCtlDown = 8;
-constexpr int kCtlButton1 = 10;
-constexpr int kCtlButton2 = 11;
-constexpr int kCtlButton3 = 12;
-constexpr int kCtlMenu = 20;
+// Control slots (kCtlUp, kCtlButton1, kCtlMenu, ...) come from core/controls_layout.h and the
+// draw-style slots (kStyleScaleX, ...) from core/drawlist.h.
 
 // ---- Press latches ------------------------------------------------------------------------------
 constexpr int kLatchMenu = 0;    // kdis: title buttons and the difficulty list
 constexpr int kLatchPause = 1;   // kdis: the pause menu
 constexpr int kLatchPauseKey = 20;  // kdis: the menu control that opens and closes the pause
 constexpr int kLatchPointer = 0;    // mdis: the pointer press
-
-// ---- Draw style slots read here (QELO_DrawStyle) -------------------------------------------
-constexpr int kStyleScaleX = 4;
-constexpr int kStyleScaleY = 5;
 
 // ---- Sounds --------------------------------------------------------------------------------
 constexpr int kSfxMove = 98;    // a highlight or value moves; the toy's ball bounces
