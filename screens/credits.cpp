@@ -18,22 +18,21 @@
 #include <cmath>
 #include <string>
 
+#include "core/controls_layout.h"
 #include "core/qelo.h"
+#include "screens/widgets.h"
 
 namespace {
 
-constexpr int kImgIcons = 90;   // frame 10 the makers' icon, frame 9 the "Created using" icon
-constexpr int kMakersFrame = 10;
+using screens::Held;
+using screens::kImgIcons;
+using screens::kImgRings;
+using screens::kSfxChoose;
+
+constexpr int kMakersFrame = 10;  // of the icons strip; frame 9 the "Created using" icon
 constexpr int kToolFrame = 9;
-constexpr int kImgCircle = 91;  // four ring frames of 256 x 256
-constexpr int kSfxAct = 99;
 constexpr int kSideRows = 17;
 constexpr int kPhaseEnd = 270;  // past it the next line begins, 360 degrees earlier
-
-constexpr int kUp = 0, kLeft = 3, kRight = 5, kDown = 8;
-constexpr int kButton1 = 10, kButton2 = 11, kButton3 = 12, kMenu = 20;
-
-bool Held(int key) { return PlayKey(key) != 0.0f; }
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -49,7 +48,7 @@ void Ring(int frame, float scaleX, float scaleY, float red, float green, float b
   SetCol(red, green, blue, alpha);
   SetSize(scaleX, scaleY);
   SetRot(rotation);
-  DrawImg(kImgCircle, cx, cy, frame);
+  DrawImg(kImgRings, cx, cy, frame);
 }
 
 }  // namespace
@@ -102,7 +101,7 @@ int DefaultCredits() {
 
 int Credits(int mode) {
   // Phase: the table's last line (the empty one added at start-up) is never the current line.
-  const bool fast = Held(kUp) || Held(kLeft) || Held(kRight) || Held(kDown);
+  const bool fast = Held(kCtlUp) || Held(kCtlLeft) || Held(kCtlRight) || Held(kCtlDown);
   QELO_CredTickA += fast ? 5 : 1;
   if (QELO_CredTickA > kPhaseEnd) {
     QELO_CredTickA -= 360;
@@ -113,13 +112,13 @@ int Credits(int mode) {
   OverlayBackground(mode);
 
   // Closing: any button, the menu control or a pointer, once all were seen released.
-  const bool closing = Held(kButton1) || Held(kButton2) || Held(kButton3) || Held(kMenu) || mdAll > 0;
-  if (closing && kdis[kOptsLatchClose] == 0) {
+  const bool closing = Held(kCtlButton1) || Held(kCtlButton2) || Held(kCtlButton3) || Held(kCtlMenu) || mdAll > 0;
+  if (closing && kdis[kKdisClose] == 0) {
     LockKeys();
     QELO_OptCred = 0;
-    PlaySFX(kSfxAct);
+    PlaySFX(kSfxChoose);
   } else if (!closing) {
-    kdis[kOptsLatchClose] = 0;
+    kdis[kKdisClose] = 0;
   }
 
   // Who made the game, and what with.
