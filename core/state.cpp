@@ -83,8 +83,8 @@ String NumberText(int64_t value) {
 
 namespace {
 
-int32_t SettingsModulus() { return QELO_GameNum + 1000; }  // 1530; also guards the identity
-int32_t BlockModulus() { return 23 * QELO_GameNum + 1237; }  // 13427
+int64_t SettingsModulus() { return int64_t{QELO_GameNum} + 1000; }  // 1530; also the identity's
+int64_t BlockModulus() { return 23 * int64_t{QELO_GameNum} + 1237; }  // 13427
 
 int32_t Fold(int32_t sum, int32_t value) {
   return static_cast<int32_t>((int64_t{sum} + value) % SettingsModulus());

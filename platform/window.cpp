@@ -1,17 +1,21 @@
 // ============================================================================================
-// window.cpp — the window and the main loop.
+// window.cpp — the device window's size and the main loop's entry.
 //
-// Headless: a device of a given size, no window; Run() is not used (tests drive
-// headless::Turn). The real window and loop live in platform/glfw.
+// Real window: the GLFW backend (platform/glfw) owns the window; DeviceWidth/Height report its
+// framebuffer size as last read by ValidateDeviceWindow or by the loop before each render.
+// Headless: a device of a given size; SetDeviceWindow only takes effect at ValidateDeviceWindow,
+// and Run() is not used (tests drive headless::Turn).
 // ============================================================================================
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/glfw/backend.h"
 #include "platform/internal.h"
 
 namespace {
 int g_deviceW = 640, g_deviceH = 480;  // what DeviceWidth/Height report (validated size)
 int g_pendingW = 640, g_pendingH = 480;
+bool Real() { return !platform::Headless() && platform::glfw::HasWindow(); }
 }  // namespace
 
 namespace platform {
@@ -21,14 +25,19 @@ void SetDeviceSize(int width, int height) {
 }
 }  // namespace platform
 
-void SetDeviceWindow(int width, int height, int /*flags*/) {
+void SetDeviceWindow(int width, int height, int flags) {
   g_pendingW = width;
   g_pendingH = height;
+  if (Real()) platform::glfw::SetWindow(width, height, flags);
 }
 
-DisplayMode DesktopMode() { return DisplayMode{1920, 1080}; }
+DisplayMode DesktopMode() {
+  if (Real()) return platform::glfw::Desktop();
+  return DisplayMode{1920, 1080};
+}
 
 void ValidateDeviceWindow(bool /*notify*/) {
+  if (Real()) platform::glfw::FramebufferSize(g_pendingW, g_pendingH);
   g_deviceW = g_pendingW;
   g_deviceH = g_pendingH;
 }
@@ -38,7 +47,10 @@ int DeviceHeight() { return g_deviceH; }
 
 namespace platform {
 void Run() {
-  std::fprintf(stderr, "crumbleguard: no window backend\n");
-  std::exit(1);
+  if (Headless()) {
+    std::fprintf(stderr, "crumbleguard: the headless backend has no main loop\n");
+    std::exit(1);
+  }
+  glfw::Run();
 }
 }  // namespace platform

@@ -6,7 +6,7 @@ PKGS=(
   libglfw3-dev libgl-dev libgl1-mesa-dri libopenal-dev libopenal1 libcurl4-openssl-dev
   libstb-dev libvorbis-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick sox python3 curl
+  xvfb xauth xdotool x11-utils imagemagick sox python3 python3-xlib curl
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,0 +1,230 @@
+// ============================================================================================
+// batch.cpp — transforming drawing operations into quads and runs (see batch.h).
+//
+// [SECTION] Fill and runs     Begin, Flush, NextQuad
+// [SECTION] State             SetColor, SetAlpha, SetBlend, SetMatrix, Transform
+// [SECTION] Shapes            Rect, Oval, Poly, Line
+// [SECTION] Sprites           Sprite
+// ============================================================================================
+#include "platform/gl/batch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::gl {
+namespace {
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+inline void Put(Vertex& v, float x, float y, uint16_t u, uint16_t t, uint32_t rgba) {
+  v.x = x;
+  v.y = y;
+  v.u = u;
+  v.v = t;
+  v.rgba = rgba;
+}
+
+inline uint32_t Byte(float value) {
+  if (!(value > 0.0f)) return 0;  // also NaN
+  return static_cast<uint32_t>(std::min(value, 255.0f) + 0.5f);
+}
+}  // namespace
+
+// ============================================================================================
+// [SECTION] Fill and runs
+// ============================================================================================
+
+void Batch::Begin(BatchSink* sink, const TexelRef& white) {
+  sink_ = sink;
+  fallback_ = white_ = white;
+  quads_ = runCount_ = drawCalls_ = quadsTotal_ = 0;
+  matrix_ = Matrix{1, 0, 0, 1, 0, 0};
+  red_ = green_ = blue_ = 255.0f;
+  alpha_ = 1.0f;
+  blend_ = 0;
+  UpdateColour();
+}
+
+void Batch::Flush() {
+  if (quads_ > 0 && sink_ != nullptr) sink_->DrawFill(vertices_, quads_, runs_, runCount_);
+  drawCalls_ += runCount_;
+  quadsTotal_ += quads_;
+  quads_ = runCount_ = 0;
+}
+
+// Room for one quad of `texture` under the current blend: joins the open run when both match,
+// else opens a run; a full array or run table is drawn first.
+inline Vertex* Batch::NextQuad(unsigned texture) {
+  if (quads_ == kBatchQuads) Flush();
+  Run* run = runCount_ > 0 ? &runs_[runCount_ - 1] : nullptr;
+  if (run == nullptr || run->texture != texture || run->blend != blend_) {
+    if (runCount_ == kBatchRuns) Flush();
+    run = &runs_[runCount_++];
+    *run = Run{texture, blend_, quads_, 0};
+  }
+  run->quadCount++;
+  return &vertices_[4 * quads_++];
+}
+
+// ============================================================================================
+// [SECTION] State
+// ============================================================================================
+
+void Batch::UpdateColour() {
+  const float a = alpha_;
+  rgba_ = Byte(red_ * a) | (Byte(green_ * a) << 8) | (Byte(blue_ * a) << 16) |
+          (Byte(a * 255.0f) << 24);
+}
+
+void Batch::SetColor(float red, float green, float blue) {
+  red_ = red;  // clamped (NaN as 0) when packed
+  green_ = green;
+  blue_ = blue;
+  UpdateColour();
+}
+
+void Batch::SetAlpha(float alpha) {
+  alpha_ = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;  // NaN as 0
+  UpdateColour();
+}
+
+void Batch::SetBlend(int blend) { blend_ = blend == 1 ? 1 : 0; }
+
+void Batch::SetMatrix(const Matrix& m) { matrix_ = m; }
+
+void Batch::Transform(const Matrix& t) {
+  const Matrix c = matrix_;
+  matrix_.ix = c.ix * t.ix + c.jx * t.iy;
+  matrix_.iy = c.iy * t.ix + c.jy * t.iy;
+  matrix_.jx = c.ix * t.jx + c.jx * t.jy;
+  matrix_.jy = c.iy * t.jx + c.jy * t.jy;
+  matrix_.tx = c.ix * t.tx + c.jx * t.ty + c.tx;
+  matrix_.ty = c.iy * t.tx + c.jy * t.ty + c.ty;
+}
+
+// ============================================================================================
+// [SECTION] Shapes
+// ============================================================================================
+
+// One untextured quad from four corners already in window pixels.
+void Batch::SolidQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3,
+                      float y3) {
+  Vertex* v = NextQuad(white_.texture);
+  const uint16_t u = white_.u, t = white_.v;
+  Put(v[0], x0, y0, u, t, rgba_);
+  Put(v[1], x1, y1, u, t, rgba_);
+  Put(v[2], x2, y2, u, t, rgba_);
+  Put(v[3], x3, y3, u, t, rgba_);
+}
+
+void Batch::Rect(float x, float y, float width, float height) {
+  const Matrix& m = matrix_;
+  const float ox = m.ix * x + m.jx * y + m.tx, oy = m.iy * x + m.jy * y + m.ty;
+  const float ax = m.ix * width, ay = m.iy * width;    // along the width
+  const float bx = m.jx * height, by = m.jy * height;  // along the height
+  SolidQuad(ox, oy, ox + ax, oy + ay, ox + ax + bx, oy + ay + by, ox + bx, oy + by);
+}
+
+void Batch::Oval(float x, float y, float width, float height) {
+  const Matrix& m = matrix_;
+  const float rx = width * 0.5f, ry = height * 0.5f;
+  const float cx = x + rx, cy = y + ry;
+  // Enough segments that no edge is much longer than a few pixels on the screen.
+  const float screenRadius = std::max(std::hypot(m.ix, m.iy) * std::fabs(rx),
+                                      std::hypot(m.jx, m.jy) * std::fabs(ry));
+  int n = static_cast<int>(screenRadius * 0.5f) * 2;
+  n = std::clamp(n, kOvalMinSegments, kOvalMaxSegments);
+  const float step = kTwoPi / static_cast<float>(n);
+  const float cs = std::cos(step), sn = std::sin(step);
+
+  const float scx = m.ix * cx + m.jx * cy + m.tx, scy = m.iy * cx + m.jy * cy + m.ty;
+  // The unit circle point (c, s) advances by a rotation; the ellipse point is (rx c, ry s).
+  float c = 1.0f, s = 0.0f;
+  auto point = [&](float& px, float& py) {
+    const float ex = rx * c, ey = ry * s;
+    px = scx + m.ix * ex + m.jx * ey;
+    py = scy + m.iy * ex + m.jy * ey;
+    const float nc = c * cs - s * sn;
+    s = s * cs + c * sn;
+    c = nc;
+  };
+  float x0, y0, x1, y1, x2, y2;
+  point(x0, y0);
+  for (int k = 0; k < n; k += 2) {
+    point(x1, y1);
+    if (k + 2 == n) {  // close exactly on the first point
+      x2 = scx + m.ix * rx;
+      y2 = scy + m.iy * rx;
+    } else {
+      point(x2, y2);
+    }
+    SolidQuad(scx, scy, x0, y0, x1, y1, x2, y2);
+    x0 = x2;
+    y0 = y2;
+  }
+}
+
+void Batch::Poly(const float* xy, int count) {
+  const int points = std::min(count / 2, kPolyMaxPoints);
+  if (xy == nullptr || points < 3) return;
+  const Matrix& m = matrix_;
+  auto sx = [&](int i) { return m.ix * xy[2 * i] + m.jx * xy[2 * i + 1] + m.tx; };
+  auto sy = [&](int i) { return m.iy * xy[2 * i] + m.jy * xy[2 * i + 1] + m.ty; };
+  const float x0 = sx(0), y0 = sy(0);
+  // A fan from the first corner, two triangles to a quad; an odd last one repeats its corner.
+  for (int i = 1; i + 1 < points; i += 2) {
+    const int last = std::min(i + 2, points - 1);
+    SolidQuad(x0, y0, sx(i), sy(i), sx(i + 1), sy(i + 1), sx(last), sy(last));
+  }
+}
+
+void Batch::Line(float x1, float y1, float x2, float y2) {
+  const Matrix& m = matrix_;
+  const float ax = m.ix * x1 + m.jx * y1 + m.tx, ay = m.iy * x1 + m.jy * y1 + m.ty;
+  const float bx = m.ix * x2 + m.jx * y2 + m.tx, by = m.iy * x2 + m.jy * y2 + m.ty;
+  const float dx = bx - ax, dy = by - ay;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (length < 1e-4f) {  // a dot: one pixel
+    SolidQuad(ax - 0.5f, ay - 0.5f, ax + 0.5f, ay - 0.5f, ax + 0.5f, ay + 0.5f, ax - 0.5f,
+              ay + 0.5f);
+    return;
+  }
+  // One pixel wide, across the line.
+  const float nx = -dy / length * 0.5f, ny = dx / length * 0.5f;
+  SolidQuad(ax + nx, ay + ny, bx + nx, by + ny, bx - nx, by - ny, ax - nx, ay - ny);
+}
+
+// ============================================================================================
+// [SECTION] Sprites
+// ============================================================================================
+
+void Batch::Sprite(const Image& image, float x, float y, float rotation, float scaleX,
+                   float scaleY, int frame) {
+  if (frame < 0 || frame >= image.frames || image.white.texture == 0) return;
+  const Matrix& m = matrix_;
+  // Columns of (matrix x rotation x scale); the rotation turns anticlockwise on the screen.
+  float c = 1.0f, s = 0.0f;
+  if (rotation != 0.0f) {
+    const float r = rotation * kDegToRad;
+    c = std::cos(r);
+    s = std::sin(r);
+  }
+  const float a00 = scaleX * (m.ix * c - m.jx * s), a10 = scaleX * (m.iy * c - m.jy * s);
+  const float a01 = scaleY * (m.ix * s + m.jx * c), a11 = scaleY * (m.iy * s + m.jy * c);
+  const float tx = m.ix * x + m.jx * y + m.tx, ty = m.iy * x + m.jy * y + m.ty;
+
+  const float l = -image.handleX, r = image.frameWidth - image.handleX;
+  const float t = -image.handleY, b = image.frameHeight - image.handleY;
+  const float lx = a00 * l, ly = a10 * l, rx = a00 * r, ry = a10 * r;  // along the width
+  const float tx2 = a01 * t, ty2 = a11 * t, bx = a01 * b, by = a11 * b;  // along the height
+
+  white_ = image.white;
+  Vertex* v = NextQuad(image.white.texture);
+  const platform::gl::FrameRect& f = image.frameRects[frame];
+  Put(v[0], tx + lx + tx2, ty + ly + ty2, f.u0, f.v0, rgba_);
+  Put(v[1], tx + rx + tx2, ty + ry + ty2, f.u1, f.v0, rgba_);
+  Put(v[2], tx + rx + bx, ty + ry + by, f.u1, f.v1, rgba_);
+  Put(v[3], tx + lx + bx, ty + ly + by, f.u0, f.v1, rgba_);
+}
+
+}  // namespace platform::gl

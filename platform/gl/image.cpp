@@ -1,0 +1,67 @@
+// ============================================================================================
+// image.cpp — premultiplying a decoded picture and cutting it into frames (no GL here).
+// ============================================================================================
+#include "platform/gl/image.h"
+
+#include <algorithm>
+
+namespace platform::gl {
+namespace {
+uint16_t TexCoord(double pixels, int size) {
+  return static_cast<uint16_t>(std::clamp(pixels / size * 65535.0 + 0.5, 0.0, 65535.0));
+}
+}  // namespace
+
+bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, int frameWidth,
+                int frameHeight, int frames, int flags) {
+  if (width <= 0 || height <= 0) return false;
+  if (frameWidth <= 0) frameWidth = width;
+  if (frameHeight <= 0) frameHeight = height;
+  if (frames < 1) frames = 1;
+  const int perRow = width / frameWidth;
+  if (perRow < 1) return false;
+  const int rows = (frames + perRow - 1) / perRow;
+  if (static_cast<long long>(rows) * frameHeight > height) return false;
+
+  image.frameWidth = frameWidth;
+  image.frameHeight = frameHeight;
+  image.frames = frames;
+  image.handleX = (flags & 1) ? frameWidth * 0.5f : 0.0f;
+  image.handleY = (flags & 1) ? frameHeight * 0.5f : 0.0f;
+  image.width = width;
+  image.height = height;
+  image.texWidth = width;
+  image.texHeight = height + kWhiteRows;
+
+  const size_t pictureBytes = static_cast<size_t>(width) * height * 4;
+  image.pixels.assign(static_cast<size_t>(image.texWidth) * image.texHeight * 4, 0);
+  for (size_t i = 0; i < pictureBytes; i += 4) {
+    const unsigned a = rgba[i + 3];
+    image.pixels[i] = static_cast<unsigned char>((rgba[i] * a + 127) / 255);
+    image.pixels[i + 1] = static_cast<unsigned char>((rgba[i + 1] * a + 127) / 255);
+    image.pixels[i + 2] = static_cast<unsigned char>((rgba[i + 2] * a + 127) / 255);
+    image.pixels[i + 3] = static_cast<unsigned char>(a);
+  }
+  // Row `height` stays transparent; the rows below it are white.
+  std::fill(image.pixels.begin() + static_cast<long>(pictureBytes + width * 4), image.pixels.end(),
+            static_cast<unsigned char>(255));
+  image.white.texture = 0;
+  image.white.u = TexCoord(0.5, image.texWidth);
+  image.white.v = TexCoord(height + kWhiteRows * 0.5 + 0.5, image.texHeight);
+
+  // Frames are sampled half a texel inside their edges, so that filtering never reaches into
+  // the neighbouring frame of the sheet.
+  const double insetX = frameWidth > 1 ? 0.5 : 0.0, insetY = frameHeight > 1 ? 0.5 : 0.0;
+  image.frameRects.resize(frames);
+  for (int f = 0; f < frames; ++f) {
+    const int x = (f % perRow) * frameWidth;
+    const int y = (f / perRow) * frameHeight;
+    image.frameRects[f] = FrameRect{TexCoord(x + insetX, image.texWidth),
+                                    TexCoord(y + insetY, image.texHeight),
+                                    TexCoord(x + frameWidth - insetX, image.texWidth),
+                                    TexCoord(y + frameHeight - insetY, image.texHeight)};
+  }
+  return true;
+}
+
+}  // namespace platform::gl

@@ -1,0 +1,54 @@
+// ============================================================================================
+// image.h — a loaded picture: its frames, its handle and its texture.
+//
+// PURPOSE
+//   LoadImage decodes a PNG into an Image here (premultiplied, cut into frames); the renderer
+//   creates the texture at its next render and frees the pixels. Images live for the whole run.
+//
+// TEXTURE LAYOUT
+//   The picture's own rows, then kWhiteRows extra rows: one transparent row (so that filtering at
+//   the picture's bottom edge sees nothing) and white rows. Untextured shapes sample the middle
+//   of the white rows, so they can share the draw call of the sprites around them.
+// ============================================================================================
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::gl {
+
+constexpr int kWhiteRows = 4;
+
+// A texture and the coordinates (0..65535) of a white texel in it.
+struct TexelRef {
+  unsigned texture;
+  uint16_t u, v;
+};
+
+// Texture coordinates of one frame (0..65535 over the texture).
+struct FrameRect {
+  uint16_t u0, v0, u1, v1;
+};
+
+}  // namespace platform::gl
+
+struct Image {
+  int frameWidth = 0, frameHeight = 0, frames = 0;
+  float handleX = 0, handleY = 0;
+  int width = 0, height = 0;        // the picture
+  int texWidth = 0, texHeight = 0;  // the texture: the picture plus the white rows
+  std::vector<platform::gl::FrameRect> frameRects;
+  std::vector<unsigned char> pixels;  // premultiplied RGBA of the texture until it is created
+  platform::gl::TexelRef white{};     // texture name (0 until created) and its white texel
+};
+
+namespace platform::gl {
+
+// Fills `image` from straight-alpha RGBA pixels: premultiplies them, adds the white rows and cuts
+// `frames` frames of frameWidth x frameHeight left to right, wrapping rows (a size of 0 or less
+// means the whole picture; fewer than one frame means one). flags 1 puts the handle at the
+// frame's centre, else at its top-left corner. False when the frames do not fit in the picture.
+bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, int frameWidth,
+                int frameHeight, int frames, int flags);
+
+}  // namespace platform::gl

@@ -1,0 +1,232 @@
+// ============================================================================================
+// renderer.cpp — OpenGL 2.1 back end of the batch: one vertex buffer, one static index buffer,
+// one shader (texture x premultiplied vertex colour), a draw call per run.
+//
+// [SECTION] Set-up       RendererInit and its helpers
+// [SECTION] Textures     QueueTexture, CreatePendingTextures
+// [SECTION] Frame        RendererBegin, RendererEnd, the sink that draws a fill
+// ============================================================================================
+#include "platform/gl/renderer.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+namespace platform::gl {
+namespace {
+
+constexpr GLuint kAttribPosition = 0;
+constexpr GLuint kAttribTexCoord = 1;
+constexpr GLuint kAttribColour = 2;
+
+const char* const kVertexShader = R"(#version 120
+attribute vec2 a_position;
+attribute vec2 a_texcoord;
+attribute vec4 a_colour;
+uniform vec2 u_pixel;  // 2 / framebuffer size
+varying vec2 v_texcoord;
+varying vec4 v_colour;
+void main() {
+  v_texcoord = a_texcoord;
+  v_colour = a_colour;
+  gl_Position = vec4(a_position.x * u_pixel.x - 1.0, 1.0 - a_position.y * u_pixel.y, 0.0, 1.0);
+}
+)";
+
+const char* const kFragmentShader = R"(#version 120
+uniform sampler2D u_texture;
+varying vec2 v_texcoord;
+varying vec4 v_colour;
+void main() {
+  gl_FragColor = texture2D(u_texture, v_texcoord) * v_colour;
+}
+)";
+
+// Module state (raylib style: one struct).
+struct RendererState {
+  GLuint program = 0;
+  GLint pixelUniform = -1;
+  GLuint vertexBuffer = 0, indexBuffer = 0;
+  Image whiteImage;  // a 1 x 1 picture: the texture of shapes drawn before any image
+  std::vector<Image*> pending;
+  int width = 0, height = 0;
+  GLuint boundTexture = 0;
+  int blend = -1;
+  bool rendering = false;
+};
+RendererState R;
+Batch* g_batch = nullptr;  // large (a whole fill of vertices): allocated once at init
+
+GLuint BuildShader(GLenum kind, const char* source) {
+  const GLuint shader = CreateShader(kind);
+  ShaderSource(shader, 1, &source, nullptr);
+  CompileShader(shader);
+  GLint ok = GL_FALSE;
+  GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "crumbleguard: shader: %s\n", log);
+    return 0;
+  }
+  return shader;
+}
+
+bool BuildProgram() {
+  const GLuint vs = BuildShader(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fs = BuildShader(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (vs == 0 || fs == 0) return false;
+  R.program = CreateProgram();
+  AttachShader(R.program, vs);
+  AttachShader(R.program, fs);
+  BindAttribLocation(R.program, kAttribPosition, "a_position");
+  BindAttribLocation(R.program, kAttribTexCoord, "a_texcoord");
+  BindAttribLocation(R.program, kAttribColour, "a_colour");
+  LinkProgram(R.program);
+  GLint ok = GL_FALSE;
+  GetProgramiv(R.program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    GetProgramInfoLog(R.program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "crumbleguard: shader program: %s\n", log);
+    return false;
+  }
+  UseProgram(R.program);
+  Uniform1i(GetUniformLocation(R.program, "u_texture"), 0);
+  R.pixelUniform = GetUniformLocation(R.program, "u_pixel");
+  return true;
+}
+
+void CreateTexture(Image& image) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  R.boundTexture = name;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.texWidth, image.texHeight, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, image.pixels.data());
+  image.white.texture = name;
+  std::vector<unsigned char>().swap(image.pixels);  // the texture holds them now
+}
+
+// Uploads a fill once and draws its runs, changing texture and blend only between runs.
+class GlSink final : public BatchSink {
+ public:
+  void DrawFill(const Vertex* vertices, int quads, const Run* runs, int runCount) override {
+    BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads) * 4 * sizeof(Vertex),
+                  vertices);
+    for (int i = 0; i < runCount; ++i) {
+      const Run& run = runs[i];
+      if (run.texture != R.boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        R.boundTexture = run.texture;
+      }
+      if (run.blend != R.blend) {
+        glBlendFunc(GL_ONE, run.blend == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        R.blend = run.blend;
+      }
+      glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_SHORT,
+                     reinterpret_cast<const void*>(static_cast<size_t>(run.firstQuad) * 6 *
+                                                   sizeof(GLushort)));
+    }
+  }
+};
+GlSink g_sink;
+
+}  // namespace
+
+// ============================================================================================
+// [SECTION] Set-up
+// ============================================================================================
+
+bool RendererInit(GlLoader loader) {
+  if (!GlLoad(loader) || !BuildProgram()) return false;
+
+  GenBuffers(1, &R.vertexBuffer);
+  BindBuffer(GL_ARRAY_BUFFER, R.vertexBuffer);
+  BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBatchVertices) * sizeof(Vertex), nullptr,
+             GL_STREAM_DRAW);
+  {
+    std::vector<GLushort> indices(static_cast<size_t>(kBatchQuads) * 6);
+    for (int q = 0; q < kBatchQuads; ++q) {
+      const auto base = static_cast<GLushort>(q * 4);
+      GLushort* i = &indices[static_cast<size_t>(q) * 6];
+      i[0] = base;
+      i[1] = static_cast<GLushort>(base + 1);
+      i[2] = static_cast<GLushort>(base + 2);
+      i[3] = static_cast<GLushort>(base + 2);
+      i[4] = static_cast<GLushort>(base + 3);
+      i[5] = base;
+    }
+    GenBuffers(1, &R.indexBuffer);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, R.indexBuffer);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+               GL_STATIC_DRAW);
+  }
+  EnableVertexAttribArray(kAttribPosition);
+  EnableVertexAttribArray(kAttribTexCoord);
+  EnableVertexAttribArray(kAttribColour);
+  VertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                      reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  VertexAttribPointer(kAttribTexCoord, 2, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex),
+                      reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  VertexAttribPointer(kAttribColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                      reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  ActiveTexture(GL_TEXTURE0);
+
+  const unsigned char white[4] = {255, 255, 255, 255};
+  BuildImage(R.whiteImage, white, 1, 1, 1, 1, 1, 0);
+  CreateTexture(R.whiteImage);
+
+  if (g_batch == nullptr) g_batch = new Batch();
+  R.pending.reserve(256);
+  return glGetError() == GL_NO_ERROR;
+}
+
+// ============================================================================================
+// [SECTION] Textures
+// ============================================================================================
+
+void QueueTexture(Image* image) {
+  if (image != nullptr) R.pending.push_back(image);
+}
+
+// ============================================================================================
+// [SECTION] Frame
+// ============================================================================================
+
+void RendererBegin(int width, int height) {
+  for (Image* image : R.pending) CreateTexture(*image);
+  R.pending.clear();
+
+  if (width != R.width || height != R.height) {
+    R.width = width;
+    R.height = height;
+    Uniform2f(R.pixelUniform, 2.0f / static_cast<float>(width > 0 ? width : 1),
+              2.0f / static_cast<float>(height > 0 ? height : 1));
+  }
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  g_batch->Begin(&g_sink, R.whiteImage.white);
+  R.rendering = true;
+}
+
+void RendererEnd() {
+  g_batch->Flush();
+  R.rendering = false;
+}
+
+Batch& RenderBatch() { return *g_batch; }
+bool Rendering() { return R.rendering; }
+
+}  // namespace platform::gl

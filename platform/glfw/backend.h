@@ -1,0 +1,21 @@
+// ============================================================================================
+// backend.h — the real window and main loop (GLFW 3.3), behind window.cpp.
+// ============================================================================================
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform::glfw {
+
+// True once the window exists.
+bool HasWindow();
+// Opens the window, calls OnCreate and runs the main loop until the program ends.
+[[noreturn]] void Run();
+// flags bit 0: full screen on the primary monitor at width x height; otherwise a window,
+// resizable when bit 1 is set, decorated when bit 2 is set (6 = the usual window).
+void SetWindow(int width, int height, int flags);
+DisplayMode Desktop();
+// The framebuffer's size in pixels (0 x 0 while minimised on some systems).
+void FramebufferSize(int& width, int& height);
+
+}  // namespace platform::glfw

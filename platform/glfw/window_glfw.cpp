@@ -1,0 +1,229 @@
+// ============================================================================================
+// window_glfw.cpp — the real window, its OpenGL context, device input and the main loop.
+//
+// PURPOSE
+//   Opens the 640 x 480 window "Crumbleguard", calls OnCreate of the registered application,
+//   then loops: render once and present, sleep until the next update is due, poll events and
+//   joypads, run one to four fixed updates (a longer backlog is dropped). While the window has
+//   lost the focus after having had it, the loop renders but does not update; OnResume follows
+//   each return of the focus, and the audio pauses meanwhile. Closing the window ends the
+//   program at once with status 0, without a call into the game.
+//
+// CONFIGURATION
+//   kMaxUpdatesPerTurn   updates run in one turn to catch up
+//   kWindowWidth/Height  the window at start
+//
+// DEPENDENCIES
+//   GLFW 3.3 (window, context, keys, mouse, gamepads, timer), gl/renderer.h, devices.h, the
+//   input snapshot of internal.h, platform::AudioFocus.
+// ============================================================================================
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gl/renderer.h"
+#include "platform/glfw/backend.h"
+#include "platform/glfw/devices.h"
+#include "platform/internal.h"
+
+namespace platform::glfw {
+namespace {
+
+constexpr int kMaxUpdatesPerTurn = 4;
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 480;
+
+// Module state, grouped like the loop uses it.
+struct WindowState {
+  GLFWwindow* window = nullptr;
+  // Window
+  int windowedX = 0, windowedY = 0;  // where the window was before full screen
+  // Focus: suspended while the focus is lost after the window had it.
+  bool hadFocus = false;
+  bool suspended = false;
+  bool resumed = false;  // the focus came back since the last turn: OnResume is due
+};
+WindowState W;
+
+void SleepSeconds(double seconds) {
+  if (seconds <= 0.0) return;
+  timespec ts;
+  ts.tv_sec = static_cast<time_t>(seconds);
+  ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+void OnGlfwError(int code, const char* description) {
+  std::fprintf(stderr, "crumbleguard: GLFW error %d: %s\n", code, description);
+}
+
+// ---- Input callbacks ------------------------------------------------------------------------
+
+void OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
+  const int code = VirtualKey(key);
+  if (code == 0 || action == GLFW_REPEAT) return;
+  const bool down = action == GLFW_PRESS;
+  // Left and right Shift (Ctrl, Alt, Enter) share a code: it stays down while either is held.
+  const int twin = TwinKey(key);
+  if (!down && twin != GLFW_KEY_UNKNOWN && glfwGetKey(window, twin) == GLFW_PRESS) return;
+  KeyEvent(code, down);
+}
+
+void OnMouseButton(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+  const bool down = action == GLFW_PRESS;
+  KeyEvent(1, down);  // the left button is key 1 and touch 0
+  Input().touchDown[0] = down;
+}
+
+void OnCursor(GLFWwindow* window, double x, double y) {
+  // GLFW reports screen coordinates; the game works in framebuffer pixels.
+  int ww = 0, wh = 0, fw = 0, fh = 0;
+  glfwGetWindowSize(window, &ww, &wh);
+  glfwGetFramebufferSize(window, &fw, &fh);
+  const double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0;
+  const double sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
+  InputState& in = Input();
+  in.mouseX = in.touchX[0] = static_cast<float>(x * sx);
+  in.mouseY = in.touchY[0] = static_cast<float>(y * sy);
+}
+
+void OnFocus(GLFWwindow* /*window*/, int focused) {
+  if (focused == GLFW_TRUE) {
+    if (W.suspended) {
+      W.suspended = false;
+      W.resumed = true;
+      AudioFocus(true);
+    }
+    W.hadFocus = true;
+  } else if (W.hadFocus && !W.suspended) {
+    W.suspended = true;
+    AudioFocus(false);
+  }
+}
+
+void PollJoypads() {
+  for (int unit = 0; unit < kMaxJoypads; ++unit) {
+    GLFWgamepadstate state;
+    const bool present = glfwJoystickIsGamepad(GLFW_JOYSTICK_1 + unit) == GLFW_TRUE &&
+                         glfwGetGamepadState(GLFW_JOYSTICK_1 + unit, &state) == GLFW_TRUE;
+    ApplyGamepad(unit, present ? &state : nullptr);
+  }
+}
+
+// ---- The loop ---------------------------------------------------------------------------------
+
+void RenderAndPresent(App* app) {
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(W.window, &width, &height);
+  SetDeviceSize(width, height);  // valid at every render, also after a resize
+  gl::RendererBegin(width, height);
+  app->OnRender();
+  gl::RendererEnd();
+  glfwSwapBuffers(W.window);
+}
+
+void QuitIfClosed() {
+  if (glfwWindowShouldClose(W.window)) Error(u"");  // status 0, nothing saved, no game call
+}
+
+}  // namespace
+
+bool HasWindow() { return W.window != nullptr; }
+
+void Run() {
+  glfwSetErrorCallback(OnGlfwError);
+  if (!glfwInit()) {
+    std::fprintf(stderr, "crumbleguard: cannot open a window (no display?)\n");
+    std::exit(1);
+  }
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+  W.window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Crumbleguard", nullptr, nullptr);
+  if (W.window == nullptr) {
+    std::fprintf(stderr, "crumbleguard: cannot create an OpenGL 2.1 window\n");
+    std::exit(1);
+  }
+  glfwMakeContextCurrent(W.window);
+  glfwSwapInterval(1);
+  if (!gl::RendererInit(glfwGetProcAddress)) {
+    std::fprintf(stderr, "crumbleguard: this OpenGL cannot run the renderer\n");
+    std::exit(1);
+  }
+  glfwSetKeyCallback(W.window, OnKey);
+  glfwSetMouseButtonCallback(W.window, OnMouseButton);
+  glfwSetCursorPosCallback(W.window, OnCursor);
+  glfwSetWindowFocusCallback(W.window, OnFocus);
+  W.hadFocus = glfwGetWindowAttrib(W.window, GLFW_FOCUSED) == GLFW_TRUE;
+  ValidateDeviceWindow(false);
+
+  App* app = TheApp();
+  static App idle;  // no registered application: an empty window until it is closed
+  if (app == nullptr) app = &idle;
+  app->OnCreate();
+
+  double next = glfwGetTime();
+  for (;;) {
+    const double period = 1.0 / UpdateRate();
+    RenderAndPresent(app);
+
+    SleepSeconds(W.suspended ? period : next - glfwGetTime());
+    glfwPollEvents();
+    QuitIfClosed();
+    PollJoypads();
+
+    const double now = glfwGetTime();
+    if (W.suspended) {
+      next = now;  // no backlog builds up while suspended
+      continue;
+    }
+    if (W.resumed) {
+      W.resumed = false;
+      next = now;
+      app->OnResume();
+    }
+    int updates = 0;
+    while (now >= next && updates < kMaxUpdatesPerTurn) {
+      LatchKeyHits();
+      app->OnUpdate();
+      next += period;
+      ++updates;
+    }
+    if (now >= next) next = now + period;  // too far behind: drop the backlog
+  }
+}
+
+void SetWindow(int width, int height, int flags) {
+  if (W.window == nullptr || width <= 0 || height <= 0) return;
+  GLFWmonitor* current = glfwGetWindowMonitor(W.window);
+  if (flags & 1) {
+    if (current == nullptr) glfwGetWindowPos(W.window, &W.windowedX, &W.windowedY);
+    glfwSetWindowMonitor(W.window, glfwGetPrimaryMonitor(), 0, 0, width, height,
+                         GLFW_DONT_CARE);
+    return;
+  }
+  glfwSetWindowAttrib(W.window, GLFW_RESIZABLE, (flags & 2) ? GLFW_TRUE : GLFW_FALSE);
+  glfwSetWindowAttrib(W.window, GLFW_DECORATED, (flags & 4) ? GLFW_TRUE : GLFW_FALSE);
+  if (current != nullptr) {
+    glfwSetWindowMonitor(W.window, nullptr, W.windowedX, W.windowedY, width, height, 0);
+  } else {
+    glfwSetWindowSize(W.window, width, height);
+  }
+}
+
+DisplayMode Desktop() {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  if (mode == nullptr) return DisplayMode{kWindowWidth, kWindowHeight};
+  return DisplayMode{mode->width, mode->height};
+}
+
+void FramebufferSize(int& width, int& height) {
+  if (W.window != nullptr) glfwGetFramebufferSize(W.window, &width, &height);
+}
+
+}  // namespace platform::glfw

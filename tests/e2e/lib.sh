@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# ============================================================================================
+# lib.sh — helpers shared by every end-to-end script: the real crumbleguard under Xvfb with
+# Mesa's software OpenGL and OpenAL Soft's null output, driven by xdotool, seen by screenshots.
+#
+# USAGE (a script receives: path-of-crumbleguard source-dir build-dir)
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$@"                  # work folder, private XDG_DATA_HOME, cleanup trap
+#   e2e_start_x                    # Xvfb on a free display, 1920 x 1080 x 24
+#   e2e_start_game                 # the game in the background (extra VAR=value words: env)
+#   e2e_wait_window                # $E2E_WID: the game's window
+#   e2e_key F1                     # a key tap (xdotool key names)
+#   e2e_click 320 240              # left click at window pixel
+#   e2e_shot name                  # $E2E_DIR/name.png of the window (e2e_shot_root: the screen)
+#   e2e_pixel file x y             # prints "r g b"
+#   e2e_expect_pixel file x y r g b [tolerance]
+#   e2e_wait_pixel x y r g b [tolerance] [seconds]   # polls window screenshots
+#   e2e_close_window               # WM_DELETE_WINDOW, as a window manager's close button
+#   e2e_wait_exit [seconds]        # $E2E_STATUS: the game's exit status
+#   e2e_fail "message" / e2e_pass
+# Everything started here is stopped by the trap, whatever happens.
+# ============================================================================================
+set -uo pipefail
+
+E2E_PY=/usr/bin/python3   # the system Python: it has python3-xlib
+
+e2e_init() {
+  E2E_GAME="$1"
+  E2E_SRC="$2"
+  E2E_BUILD="$3"
+  E2E_DIR="$(mktemp -d /tmp/cg-e2e-XXXXXX)"
+  E2E_XPID=""
+  E2E_GPID=""
+  E2E_WID=""
+  E2E_STATUS=""
+  mkdir -p "$E2E_DIR/xdg"
+  trap e2e_cleanup EXIT
+  trap 'exit 130' INT TERM
+  # Screenshots are kept for a failing run, in the build tree.
+  E2E_KEEP="$E2E_BUILD/e2e-artifacts/$(basename "$0" .sh)"
+}
+
+e2e_log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
+
+e2e_cleanup() {
+  local rc=$?
+  if [ -n "$E2E_GPID" ] && kill -0 "$E2E_GPID" 2>/dev/null; then kill "$E2E_GPID" 2>/dev/null; fi
+  if [ -n "$E2E_XPID" ] && kill -0 "$E2E_XPID" 2>/dev/null; then kill "$E2E_XPID" 2>/dev/null; fi
+  if [ $rc -ne 0 ] && [ -d "$E2E_DIR" ]; then
+    mkdir -p "$E2E_KEEP" && cp -r "$E2E_DIR"/. "$E2E_KEEP"/ 2>/dev/null
+    e2e_log "kept screenshots and logs in $E2E_KEEP"
+    [ -f "$E2E_DIR/game.err" ] && tail -n 20 "$E2E_DIR/game.err" >&2
+  fi
+  rm -rf "$E2E_DIR"
+  exit $rc
+}
+
+e2e_fail() {
+  e2e_log "FAIL: $*"
+  exit 1
+}
+
+e2e_pass() {
+  e2e_log "PASS: $(basename "$0")"
+  exit 0
+}
+
+# Xvfb picks a free display itself (-displayfd) and writes its number.
+e2e_start_x() {
+  command -v Xvfb >/dev/null || e2e_fail "Xvfb is not installed (scripts/setup.sh)"
+  local fifo="$E2E_DIR/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" 2>"$E2E_DIR/xvfb.log" &
+  E2E_XPID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$fifo" ] && break
+    sleep 0.1
+  done
+  [ -s "$fifo" ] || e2e_fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fifo" | tr -d '[:space:]')"
+  export LIBGL_ALWAYS_SOFTWARE=1
+  e2e_log "Xvfb on $DISPLAY"
+}
+
+# Starts the game in the background with a private data home and no sound device.
+# Extra arguments are VAR=value environment settings.
+e2e_start_game() {
+  env XDG_DATA_HOME="$E2E_DIR/xdg" ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 "$@" \
+    "$E2E_GAME" >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
+  E2E_GPID=$!
+  E2E_STATUS=""
+}
+
+e2e_running() { [ -n "$E2E_GPID" ] && kill -0 "$E2E_GPID" 2>/dev/null; }
+
+e2e_wait_window() {
+  local seconds="${1:-20}"
+  E2E_WID="$(timeout "$seconds" xdotool search --sync --onlyvisible --name '^Crumbleguard$' 2>/dev/null | head -n1)"
+  [ -n "$E2E_WID" ] || e2e_fail "no Crumbleguard window within ${seconds}s"
+}
+
+# Width and height of the window: prints "w h".
+e2e_window_size() {
+  xwininfo -id "$E2E_WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'
+}
+
+# Waits until the window has the given size (it changes asynchronously).
+e2e_wait_size() {
+  local want="$1 $2" seconds="${3:-10}" i size=""
+  for i in $(seq 1 $((seconds * 10))); do
+    size="$(e2e_window_size)"
+    [ "$size" = "$want" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "window is $size, wanted $want"
+}
+
+e2e_focus() { xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || xdotool windowfocus "$E2E_WID"; }
+
+# Taps each named key (xdotool names: F1, Return, Escape, Up, space, a ...).
+e2e_key() {
+  e2e_focus
+  local k
+  for k in "$@"; do
+    xdotool keydown "$k" && sleep 0.1 && xdotool keyup "$k" && sleep 0.05
+  done
+}
+
+e2e_keydown() { e2e_focus; xdotool keydown "$1"; }
+e2e_keyup() { xdotool keyup "$1"; }
+
+# Left click at window pixel (x, y).
+e2e_click() {
+  e2e_focus
+  xdotool mousemove --window "$E2E_WID" "$1" "$2" && sleep 0.05 &&
+    xdotool mousedown 1 && sleep 0.1 && xdotool mouseup 1
+}
+
+e2e_shot() {
+  local file="$E2E_DIR/$1.png"
+  import -silent -window "$E2E_WID" "$file" || e2e_fail "screenshot $1 failed"
+  echo "$file"
+}
+
+e2e_shot_root() {
+  local file="$E2E_DIR/$1.png"
+  import -silent -window root "$file" || e2e_fail "screenshot $1 failed"
+  echo "$file"
+}
+
+# Prints "r g b" of pixel (x, y) of an image file.
+e2e_pixel() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info:
+}
+
+e2e_pixel_near() {  # file x y r g b tolerance -> status
+  local got r g b
+  got="$(e2e_pixel "$1" "$2" "$3")" || return 1
+  read -r r g b <<<"$got"
+  local t="${7:-8}"
+  [ $((r - $4)) -le "$t" ] && [ $(($4 - r)) -le "$t" ] &&
+    [ $((g - $5)) -le "$t" ] && [ $(($5 - g)) -le "$t" ] &&
+    [ $((b - $6)) -le "$t" ] && [ $(($6 - b)) -le "$t" ]
+}
+
+e2e_expect_pixel() {
+  e2e_pixel_near "$@" || e2e_fail "pixel ($2, $3) of $(basename "$1") is $(e2e_pixel "$1" "$2" "$3"), wanted $4 $5 $6"
+}
+
+# Polls screenshots of the window until pixel (x, y) is near (r, g, b).
+e2e_wait_pixel() {
+  local x="$1" y="$2" r="$3" g="$4" b="$5" t="${6:-8}" seconds="${7:-10}"
+  local end=$((SECONDS + seconds)) n=0 file
+  while [ $SECONDS -le $end ]; do
+    n=$((n + 1))
+    file="$(e2e_shot "poll")"
+    if e2e_pixel_near "$file" "$x" "$y" "$r" "$g" "$b" "$t"; then
+      cp "$file" "$E2E_DIR/matched.png"
+      return 0
+    fi
+  done
+  e2e_fail "pixel ($x, $y) never became $r $g $b in ${seconds}s (last $(e2e_pixel "$file" "$x" "$y"))"
+}
+
+# Asks the window to close the way a window manager's close button does (WM_DELETE_WINDOW).
+e2e_close_window() {
+  "$E2E_PY" - "$E2E_WID" <<'PY'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+protocols = d.intern_atom('WM_PROTOCOLS')
+delete = d.intern_atom('WM_DELETE_WINDOW')
+ev = protocol.event.ClientMessage(window=w, client_type=protocols,
+                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+w.send_event(ev, event_mask=X.NoEventMask)
+d.flush()
+PY
+}
+
+# Waits for the game to end; sets E2E_STATUS (124 after the timeout, the game still running).
+e2e_wait_exit() {
+  local seconds="${1:-10}" i
+  for i in $(seq 1 $((seconds * 10))); do
+    if ! e2e_running; then
+      wait "$E2E_GPID"
+      E2E_STATUS=$?
+      E2E_GPID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  E2E_STATUS=124
+}
