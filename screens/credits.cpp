@@ -16,6 +16,7 @@
 // ============================================================================================
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "core/controls_layout.h"
@@ -38,9 +39,19 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 float SinDeg(double degrees) { return static_cast<float>(std::sin(degrees * 3.14159265358979323846 / 180.0)); }
 
-String Decimal(int32_t n) {
-  const std::string digits = std::to_string(n);
-  return String(digits.begin(), digits.end());
+// Texts live for the whole run so that drawing them every update allocates nothing.
+const String kGameBy = u"A Game by";
+const String kAuthor = u"@Dorvanek";
+const String kFor = u"for";
+const String kCreatedUsing = u"Created using";
+const String kToolAddress = u"www.glfw.org";
+const String kPlays = u"Plays : ";
+
+// Appends n in decimal; with a reused string this allocates nothing once it has grown.
+void AppendDecimal(String& out, int32_t n) {
+  char digits[16];
+  const int len = std::snprintf(digits, sizeof digits, "%d", n);
+  for (int i = 0; i < len; ++i) out += static_cast<char16_t>(digits[i]);
 }
 
 void Ring(int frame, float scaleX, float scaleY, float red, float green, float blue, float alpha,
@@ -124,17 +135,17 @@ int Credits(int mode) {
   // Who made the game, and what with.
   SetCol(255, 255, 255, 1.0f);
   SetSize(0.5f);
-  Text(96, 24, u"A Game by", 1, 1);
-  Text(96, 52, u"@Dorvanek", 1, 1);
-  Text(96, 80, u"for", 1, 1);
+  Text(96, 24, kGameBy, 1, 1);
+  Text(96, 52, kAuthor, 1, 1);
+  Text(96, 80, kFor, 1, 1);
   SetSize(1.0f);
   DrawImg(kImgIcons, 96, 128, kMakersFrame);
   SetSize(0.5f);
-  Text(jscrw - 96, jscrh - 128, u"Created using", 1, 1);
+  Text(jscrw - 96, jscrh - 128, kCreatedUsing, 1, 1);
   SetSize(1.0f);
   DrawImg(kImgIcons, jscrw - 96, jscrh - 80, kToolFrame);
   SetSize(0.5f);
-  Text(jscrw - 96, jscrh - 32, u"www.glfw.org", 1, 1);
+  Text(jscrw - 96, jscrh - 32, kToolAddress, 1, 1);
 
   // Rings: each grows a little later than the one before and shrinks away in reverse order.
   const float a = SinDeg(QELO_CredTickA);
@@ -167,7 +178,14 @@ int Credits(int mode) {
 
   ResetDraw();
   SetSize(0.5f);
-  Text(jscrw - 4, 4, u"Plays : " + Decimal(QELO_Set[5]), 2, 0);
-  Text(jscrw - 4, 26, Decimal(RealW) + u":" + Decimal(RealH), 2, 0);
+  static String corner;
+  corner = kPlays;
+  AppendDecimal(corner, QELO_Set[5]);
+  Text(jscrw - 4, 4, corner, 2, 0);
+  corner.clear();
+  AppendDecimal(corner, RealW);
+  corner += u':';
+  AppendDecimal(corner, RealH);
+  Text(jscrw - 4, 26, corner, 2, 0);
   return 0;
 }

@@ -34,6 +34,13 @@ constexpr int kFinishFrame = 11;  // of the icons strip
 constexpr float kFinishScale = 0.75f;
 constexpr int kKeyEnter = 13;  // framework key code, read directly: Enter finishes, never advances
 
+// Texts live for the whole run so that drawing them every update allocates nothing.
+const String kTitle = u"Enter Your Name";
+const String kUpArrow = u">";
+const String kDownArrow = u"<";
+const String kFinish = u"Finish";
+const String kFinishGlyph = u"\u00ACI";  // the glyph escape of button 4
+
 // Character codes (character - 32) at the edges of the cycle.
 constexpr int32_t kBlank = 0, kBang = 1, kNine = 25, kGreater = 30, kAt = 32, kA = 33, kTilde = 94;
 
@@ -84,7 +91,7 @@ int EnterName(int mode) {
   const int cy = jscrh / 2;
   SetCol(255, 255, 255, 1.0f);
   SetSize(1.25f);
-  Text(cx, cy - 128, u"Enter Your Name", 1, 1);
+  Text(cx, cy - 128, kTitle, 1, 1);
   SetSize(1.0f);
 
   bool upArrow = false;
@@ -109,9 +116,9 @@ int EnterName(int mode) {
 
     SetRot(90);
     if (cursor == i) {
-      Text(x, y - 60, u">", 1, 1);
+      Text(x, y - 60, kUpArrow, 1, 1);
       if (MouseIn_Centered(x - 8, y - 60, 64, 40) && mdAll > 0 && kdis[kKdisMenu] == 0) upArrow = true;
-      Text(x, y + 60, u"<", 1, 1);
+      Text(x, y + 60, kDownArrow, 1, 1);
       if (MouseIn_Centered(x - 8, y + 60, 64, 40) && mdAll > 0 && kdis[kKdisMenu] == 0) downArrow = true;
     }
     SetRot(0);
@@ -170,8 +177,8 @@ int EnterName(int mode) {
   // The button-4 glyph alternates every second between its joypad and keyboard forms.
   KeyPadMouse = Millisecs() % 2000 < 1000 ? 1 : 0;
   SetSize(0.5f);
-  Text(48, 84, u"Finish", 1, 1);
-  Text(48, 66, u"\u00ACI", 1, 1);
+  Text(48, 84, kFinish, 1, 1);
+  Text(48, 66, kFinishGlyph, 1, 1);
 
   // Finish: the score request goes out at the end of this update, once a name exists.
   if (kdis[kKdisMenu] == 0 && (Held(kCtlButton4) || Held(kCtlMenu) || KeyDown(kKeyEnter) || finishPressed)) {

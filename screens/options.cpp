@@ -39,11 +39,19 @@ constexpr int kBackdropFrame = 48;
 // What a row does beyond editing its slot.
 enum class RowKind { Back, Fullscreen, Overscan, Value, Screenshot, Framerate };
 
+// Texts live for the whole run so that drawing them every update allocates nothing.
 struct OptionRow {
-  const char16_t* label;
+  String label;
   int slot, min, max, icon, words;
   RowKind kind;
 };
+
+const String kWordOff = u"Off   ";
+const String kWordOn = u"    On";
+const String kWordInverted = u"Inverted   ";
+const String kWordStandard = u"   Standard";
+const String kNotchValue = u"#";
+const String kNotch = u".";
 
 const OptionRow kDesktopRows[] = {
     {u"Back", kOptsActionSlot, 0, 0, 0, 0, RowKind::Back},
@@ -150,10 +158,10 @@ int Option(int y, int slot, int row, int icon, const String& label, int min, int
   SetSize(1.0f);
 
   if (min == 0 && max == 1) {
-    const char16_t* shown = nullptr;
-    if (words == 0) shown = value == 0 ? u"Off   " : value == 1 ? u"    On" : nullptr;
-    if (words == 2) shown = value == 1 ? u"Inverted   " : value == 0 ? u"   Standard" : nullptr;
-    if (shown != nullptr) Text(cx + 72, y - 8, shown, 1, 1);
+    const String* shown = nullptr;
+    if (words == 0) shown = value == 0 ? &kWordOff : value == 1 ? &kWordOn : nullptr;
+    if (words == 2) shown = value == 1 ? &kWordInverted : value == 0 ? &kWordStandard : nullptr;
+    if (shown != nullptr) Text(cx + 72, y - 8, *shown, 1, 1);
     if (!selected()) return 0;
     // One flip per press, also for a press that slid here from a notch.
     if (MouseIn_Centered(cx + 72, y, 220, 62) && kdis[kOptsLatchToggle] == 0 &&
@@ -169,9 +177,9 @@ int Option(int y, int slot, int row, int icon, const String& label, int min, int
     for (int k = 0; k <= 10; ++k) {
       const int xk = cx + 22 * k - 88;
       if (value == k) {
-        Text(xk, y + 2, u"#", 1, 1);
+        Text(xk, y + 2, kNotchValue, 1, 1);
       } else {
-        Text(xk, y + 2 - 2 * k, u".", 1, 1);
+        Text(xk, y + 2 - 2 * k, kNotch, 1, 1);
       }
       if (selected() && MouseIn_Centered(xk - 6, y, 22, 46)) {
         kdis[kOptsPress] = kPressNotch;
