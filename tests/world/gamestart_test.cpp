@@ -2,14 +2,20 @@
 // local tables of its difficulty, the game is counted and the state saved.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "core/qelo.h"
+#include "platform/http.h"
+#include "platform/state_store.h"
 
 namespace {
 
 void Fresh() {
   bbInit();
+  platform::ClearState();
   bbMain();
   jscrw = 800;
   jscrh = 600;
@@ -89,6 +95,33 @@ TEST(GameEnd, LatestFiveShiftEveryGameAndGamesAreCounted) {
   EXPECT_EQ(QELO_Set[5], 8);
 }
 
+// A score request goes out after the first game, every fifth game after it, and any game that
+// sets a new best score of its difficulty (once a name exists and sending is allowed).
+TEST(GameEnd, AsksForAScoreRequestWhenDue) {
+  setenv("CRUMBLEGUARD_SCORE_HOST", "127.0.0.1:9", 1);  // the discard port: refused at once
+  Fresh();
+  const String name = u"Tester";
+  for (size_t i = 0; i < name.size(); ++i) QELO_Username[i] = name[i] - 32;
+  QELO_AllowName = 1;
+  struct Game {
+    float score;
+    bool sends;
+  } games[] = {{100, true}, {50, false}, {50, false}, {50, false}, {50, false}, {10, true},
+               {500, true}, {1, false}, {499, false}, {1, false}, {1, true}};
+  int n = 0;
+  for (const Game& g : games) {
+    ++n;
+    QELO_CanSend = 1;
+    EndWith(3, g.score, 1);
+    EXPECT_EQ(QELO_CanSend == 0, g.sends) << "game " << n << " score " << g.score;
+  }
+  for (int i = 0; i < 2000 && platform::PendingHttpRequests() > 0; ++i) {
+    UpdateAsyncEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  unsetenv("CRUMBLEGUARD_SCORE_HOST");
+}
+
 // The game start: a fresh level of the difficulty, the player in the middle facing right,
 // fractional map sizes kept, play mode.
 TEST(GameStart, BuildsAFreshLevelAndStartsPlay) {
@@ -120,5 +153,7 @@ TEST(GameStart, BuildsAFreshLevelAndStartsPlay) {
     int enemies = 0;
     for (int k = 0; k < kObjSlots; ++k) enemies += obj[kObjStride * k] == kObjEnemy;
     EXPECT_EQ(enemies, c.enemies);
+    EXPECT_EQ(QELO_MusicPlaying, 1);
+    EXPECT_EQ(QELO_LastTune, u"agenda");
   }
 }

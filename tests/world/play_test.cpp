@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "core/controls_layout.h"
+#include "core/drawlist.h"
 #include "core/qelo.h"
+#include "platform/headless/headless.h"
 
 namespace {
 
@@ -37,7 +39,18 @@ void OpenLevel() {
   for (int n = 0; n < 4; ++n) TheGame()->Seek();
   kdis[kKdisFireCool] = 0;
   kdis[kKdisFire] = 0;
+  QELO_GameNum = 530;
+  for (int n : {1, 2, 3, 4, 5, 10, 11, 12, 13, 14}) LoadSFX(n, n);
+  platform::headless::ClearCalls();
   SeedRnd(1);
+}
+
+// How often effect n has been started since the last ClearCalls.
+int Played(int n) {
+  int count = 0;
+  for (const auto& call : platform::headless::Calls())
+    count += call.op == "PlaySound" && call.ref == QELO_SFX[n];
+  return count;
 }
 
 // An enemy in slot k standing on cell (x, y).
@@ -99,6 +112,9 @@ TEST(Play, ThreeHitsKillAnEnemyTheLightShows) {
   EXPECT_EQ(plr[kPlrScore], 15.0f);
   EXPECT_EQ(plr[kPlrTally], 1.0f);
   EXPECT_EQ((QELO_Partto - partBefore + kPartRing) % kPartRing, 16);
+  EXPECT_EQ(Played(3), 1);
+  EXPECT_EQ(Played(10) + Played(11) + Played(12) + Played(13), 1);
+  EXPECT_EQ(Played(14), 0);
   EXPECT_EQ(part[kPartStride * QELO_Partto + kPartKind], 4.0f);
 
   for (int shot = 2; shot <= 3; ++shot) {
@@ -107,6 +123,8 @@ TEST(Play, ThreeHitsKillAnEnemyTheLightShows) {
   }
   EXPECT_EQ(plr[kPlrScore], 95.0f);
   EXPECT_EQ(plr[kPlrTally], 4.0f);
+  EXPECT_EQ(Played(10) + Played(11) + Played(12) + Played(13), 3);
+  EXPECT_EQ(Played(14), 1);
   EXPECT_EQ(plr[kPlrAmmo], 3.0f);
   EXPECT_EQ(lit[kObjType], kObjEnemy);
   EXPECT_EQ(lit[kObjHits], 3.0f);
@@ -128,25 +146,30 @@ TEST(Play, FireLatchAndCoolDown) {
     bool held;
     float ammoAfter;
     int coolAfter;
+    int shotSounds, readySounds;  // effects 3 and 2 started during the step
   } steps[] = {
-      {1, true, 5, 90},    // the shot
-      {1, true, 5, 89},    // held on: nothing
-      {88, true, 5, 1},    // reload sound at 1
-      {1, true, 5, 0},     // ready, but the latch still holds
-      {50, true, 5, 0},
-      {1, false, 5, 0},    // released
-      {1, true, 4, 90},    // second shot
-      {1, false, 4, 89},   // released during the cool-down
-      {1, true, 4, 88},    // pressed: too early
-      {87, true, 4, 1},
-      {1, true, 3, 90},    // fires as the cool-down ends, still held
+      {1, true, 5, 90, 1, 0},    // the shot
+      {1, true, 5, 89, 0, 0},    // held on: nothing
+      {87, true, 5, 2, 0, 0},
+      {1, true, 5, 1, 0, 1},     // 89 updates after the shot: ready
+      {1, true, 5, 0, 0, 0},     // ready, but the latch still holds
+      {50, true, 5, 0, 0, 0},
+      {1, false, 5, 0, 0, 0},    // released
+      {1, true, 4, 90, 1, 0},    // second shot
+      {1, false, 4, 89, 0, 0},   // released during the cool-down
+      {1, true, 4, 88, 0, 0},    // pressed: too early
+      {87, true, 4, 1, 0, 1},
+      {1, true, 3, 90, 1, 0},    // fires as the cool-down ends, still held
   };
   int update = 0;
   for (const Step& s : steps) {
+    platform::headless::ClearCalls();
     for (int n = 0; n < s.updates; ++n) Update(s.held);
     update += s.updates;
     EXPECT_EQ(plr[kPlrAmmo], s.ammoAfter) << "after update " << update;
     EXPECT_EQ(kdis[kKdisFireCool], s.coolAfter) << "after update " << update;
+    EXPECT_EQ(Played(3), s.shotSounds) << "after update " << update;
+    EXPECT_EQ(Played(2), s.readySounds) << "after update " << update;
   }
 }
 
@@ -156,10 +179,13 @@ TEST(Play, EmptyGunClicksOncePerPress) {
   Update(true);
   EXPECT_EQ(kdis[kKdisFire], 1);
   EXPECT_EQ(kdis[kKdisFireCool], 0);
-  Update(true);
-  EXPECT_EQ(kdis[kKdisFire], 1);
+  for (int n = 0; n < 10; ++n) Update(true);
+  EXPECT_EQ(Played(4), 1);
   Update(false);
   EXPECT_EQ(kdis[kKdisFire], 0);
+  Update(true);
+  EXPECT_EQ(Played(4), 2);
+  EXPECT_EQ(Played(3), 0);
   EXPECT_EQ(plr[kPlrAmmo], 0.0f);
 }
 
@@ -177,6 +203,7 @@ TEST(Play, PickupsGiveAmmunitionUpToTwelve) {
     EXPECT_EQ(plr[kPlrAmmo], c.expected) << c.ammo;
     EXPECT_EQ(plr[kPlrScore], 15.0f);
     EXPECT_EQ(plr[kPlrTally], 1.0f);
+    EXPECT_EQ(Played(1), 1);
     EXPECT_EQ(pickup[kObjType], kObjPickup);
     EXPECT_TRUE(std::fabs(pickup[kObjX] - 400) >= 15 * 8 || std::fabs(pickup[kObjY] - 300) >= 10 * 8);
   }
@@ -196,6 +223,7 @@ TEST(Play, EnemyFollowsTheFieldAndCatchesThePlayer) {
   plr[kPlrSeekPhase] = 0.0f;
   for (int n = 0; n < 4; ++n) TheGame()->Seek();
   float* e = AddEnemy(0, 60, 37, 4.0f);
+  QELO_MusicPlaying = 1;
   e[kObjAwake] = 1.0f;
   int caughtAt = -1;
   float maxY = 0;
@@ -207,6 +235,8 @@ TEST(Play, EnemyFollowsTheFieldAndCatchesThePlayer) {
   ASSERT_GE(caughtAt, 0) << "the enemy never arrived";
   EXPECT_GT(maxY, 45 * 8.0f) << "the enemy did not go round the wall";
   EXPECT_EQ(QELO_EndReason, 0);
+  EXPECT_EQ(Played(5), 1);
+  EXPECT_EQ(QELO_MusicPlaying, 0);
   EXPECT_LT(std::fabs(e[kObjX] - plr[kPlrX]), 12.0f);
 
   // The ending: spin 6 degrees an update, no walking, no shots.
@@ -220,6 +250,8 @@ TEST(Play, EnemyFollowsTheFieldAndCatchesThePlayer) {
   EXPECT_EQ(plr[kPlrY], y);
   EXPECT_EQ(plr[kPlrAmmo], 6.0f);
   EXPECT_EQ(QELO_EndofGame, 40);  // caught again: the ending goes on
+  EXPECT_EQ(Played(5), 1);
+  EXPECT_EQ(Played(3) + Played(4), 0);
 }
 
 // Walking: the stick moves the player by its value per update while the heading turns 4
@@ -238,4 +270,57 @@ TEST(Play, WalkingTurnsAndStopsAtWalls) {
   // lies in row 1 (from y 12 to 11).
   EXPECT_EQ(plr[kPlrY], 11.0f);
   EXPECT_EQ(plr[kPlrX], 400.0f);
+}
+
+// The cone lights the cells ahead of the player, brighter near the player, never behind, and
+// stops at a wall, which it lights fully; light fades by 0.05 an update once the cone has gone.
+TEST(Play, LightConeLightsAheadAndStopsAtWalls) {
+  OpenLevel();
+  for (int y = 30; y <= 45; ++y) Cell(58, y)[kCellType] = 1.0f;
+  for (int n = 0; n < 8; ++n) Update(false);
+  auto light = [](int x, int y) { return Cell(x, y)[kCellLight]; };
+  EXPECT_GT(light(52, 37), 0.5f);
+  EXPECT_GT(light(52, 37), light(57, 37));
+  EXPECT_GT(light(58, 37), 0.9f);        // the wall itself
+  EXPECT_LT(light(60, 37), 0.0f);        // behind the wall: dark
+  EXPECT_LT(light(45, 37), 0.0f);        // behind the player: dark
+  EXPECT_LT(light(52, 20), 0.0f);        // outside the cone
+  for (int x = 0; x <= 100; ++x)
+    for (int y = 0; y <= 75; ++y) ASSERT_LE(light(x, y), 1.15f + 1e-4f);
+
+  // Facing away now: the lit cells fade a twentieth an update.
+  plr[kPlrHeading] = 270.0f;
+  const float before = light(55, 37);
+  Update(false);
+  EXPECT_FLOAT_EQ(light(55, 37), (before > 1.0f ? 0.95f : before - 0.05f));
+}
+
+// Tiles are drawn only where lit, with their light as alpha, from the tile set that the
+// cool-down picks in the updates after a shot.
+TEST(Play, TilesAreDrawnLitAndFlickerAfterAShot) {
+  struct Case {
+    int coolDown, offset;
+  } cases[] = {{0, 0}, {82, 5}, {81, 10}, {84, 15}, {87, 20}, {83, 0}, {90, 0}};
+  for (const Case& c : cases) {
+    OpenLevel();
+    Update(false);
+    Update(false);
+    kdis[kKdisFireCool] = c.coolDown;  // as it stands at the start of the update
+    QELO_ImgD[kImgTiles] = 25;
+    Sprtup = 0;
+    Update(false);
+    int tiles = 0, walls = 0;
+    for (int r = 0; r < Sprtup; ++r) {
+      const float* rec = QELO_Draw + kDrawStride * r;
+      if (rec[kDrawType] != kRecImage || rec[kDrawSlot] != kImgTiles) continue;
+      const int x = static_cast<int>(rec[kDrawX] / 8), y = static_cast<int>(rec[kDrawY] / 8);
+      ASSERT_GT(rec[kDrawAlpha], 0.0f);
+      ASSERT_LE(rec[kDrawAlpha], 0.95f);  // the faded light, drawn before the cone adds to it
+      EXPECT_EQ(rec[kDrawFrame], c.offset + Cell(x, y)[kCellType]) << c.coolDown;
+      ++tiles;
+      walls += Cell(x, y)[kCellType] == 1.0f;
+    }
+    EXPECT_GT(tiles, 100) << c.coolDown;
+    EXPECT_EQ(walls, 0);  // the open level's border is out of the cone's reach
+  }
 }

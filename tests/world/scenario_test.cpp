@@ -9,6 +9,7 @@
 #include "core/drawlist.h"
 #include "core/qelo.h"
 #include "platform/headless/headless.h"
+#include "platform/state_store.h"
 
 namespace hl = platform::headless;
 
@@ -20,6 +21,7 @@ void StartProgram() {
   bbInit();
   hl::Reset();
   hl::SetDevice(800, 600);
+  platform::ClearState();
   bbMain();
   hl::Create(TheGame());
   for (int n = 0; n < 200 && QELO_Loader != 0; ++n) hl::Turn(TheGame(), 1);
