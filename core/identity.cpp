@@ -48,7 +48,10 @@ int NewUser() {
 String MyName() {
   String name;
   name.reserve(kNameChars * 2);
-  for (int i = 0; i < kNameChars; ++i) name += static_cast<char16_t>(QELO_Username[i] + 32);
+  // A code from a hand-edited state may be any 32-bit value: it wraps to a 16-bit unit.
+  for (int i = 0; i < kNameChars; ++i) {
+    name += static_cast<char16_t>(static_cast<uint32_t>(QELO_Username[i]) + 32u);
+  }
   if (name == kNoName) name = kEnterName;
   name += u"             ";
   return name.substr(0, kNameChars);

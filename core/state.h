@@ -32,6 +32,8 @@ constexpr int kScoreBlock = 32;  // score entries per block checksum
 int SetDefaults();
 int Save();
 int Load();
+// Load's reading of a given string instead of the stored one (Load passes LoadState()).
+int LoadFromText(const String& state);
 int NewUser();
 String MyName();
 String MyUserID();
