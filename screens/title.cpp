@@ -208,7 +208,7 @@ void TitleColumn(MyGame* game, const TitleAction* rows, int count, const TitleLa
   const bool button1 = Held(kCtlButton1);
   if (button1 && sel >= 0 && sel <= last) hit[sel] = true;
   if (mdAll == 0 && !Held(kCtlUp) && !Held(kCtlDown) && !Held(kCtlButton2) && !button1) {
-    kdis[kLatchMenu] = 0;
+    kdis[kKdisMenu] = 0;
   }
 
   for (int k = 0; k <= last; ++k) {
