@@ -11,6 +11,7 @@
 // title button opens options, credits or the name entry.
 // ============================================================================================
 #include <algorithm>
+#include <cstring>
 
 #include "core/qelo.h"
 #include "screens/widgets.h"
@@ -132,13 +133,18 @@ constexpr int kMaxTitleRows = 5;
 const String& TitleLabel(TitleAction action) {
   static const String start = u"Start Game", options = u"Options", credits = u"Credits",
                       quit = u"Quit";
+  // The name row is rebuilt only when the name changes, so the title allocates nothing per update.
   static String name;
+  static int32_t nameFrom[kUsernameLen];
   switch (action) {
     case kActStart:
       return start;
     case kActName:
-      name.assign(u"Name - ");
-      name += MyName();
+      if (name.empty() || std::memcmp(nameFrom, QELO_Username, sizeof nameFrom) != 0) {
+        std::memcpy(nameFrom, QELO_Username, sizeof nameFrom);
+        name.assign(u"Name - ");
+        name += MyName();
+      }
       return name;
     case kActOptions:
       return options;

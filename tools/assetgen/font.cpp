@@ -3,11 +3,16 @@
 //
 // The text routine places each glyph with its frame's centre on the pen and then moves the
 // pen by the character's advance: 22 units for most characters, 9 to 18 for the narrow ones
-// (i, l, punctuation, brackets), 24 for the blank, on a 44-unit line. So the glyphs are
-// drawn white (the draw colour tints them) with a thin dark rim, caps about 25 pixels high
-// and centred on the frame's middle line. Each glyph is centred in its own advance cell,
-// which starts 11 pixels left of the frame's centre: a 22-unit character sits exactly at the
-// centre, a narrow one a little left of it, so that "il" and "Hello" are evenly spaced.
+// (i, l, punctuation, brackets), 24 for the blank. Its measure counts a leading blank and
+// every character but the last, so a line comes out exactly where it is aligned (starting at
+// its x, centred on it, or ending at it) when each glyph is drawn in an advance cell that
+// starts 23 pixels left of the pen: frame x 9 to 9 + advance. The glyphs are centred in that
+// cell, so narrow and wide letters are spaced evenly ("il", "Hello").
+//
+// Vertically the capitals are centred 7 pixels below the frame's middle, about 25 pixels
+// high, descenders still inside the frame: the name entry, which draws single glyphs 8 units
+// above and right of its boxes' centres, then shows them in their boxes. The glyphs are
+// white (the draw colour tints them) with a thin dark rim.
 //
 // Frames 96..111 are joypad prompts, 112..127 keyboard keys, for the escape letters
 // J K L I U O Q E F W S A D (in that order from 96 and from 112); 109 and 110 are the dimmed
@@ -26,7 +31,9 @@ namespace {
 constexpr int kFrame = 64;
 constexpr float kCentre = 32.0f;
 constexpr float kEm = 34.0f;          // em size of the glyphs in pixels
-constexpr float kCellLeft = 11.0f;    // advance cell starts this far left of the centre
+constexpr float kCellLeft = 9.0f;     // frame x where a character's advance cell starts
+constexpr float kCapsMid = 39.0f;     // frame y of the middle of the capitals
+constexpr int kPromptDrop = 5;        // prompts sit this much below the frame's middle, with the text
 
 // Advance of a character in the game's table (units = pixels at scale 1).
 int AdvanceOf(int code) {
@@ -58,7 +65,7 @@ void PaintLettering(Canvas& sheet, const Mask& m, Rgba fill, Rgba fillLow, float
     float a = std::max(rimA, shadowA);
     Rgba out = WithAlpha(dark, a);
     if (inside > 0) {
-      Rgba f = Mix(fill, fillLow, Clamp01((y - 18.0f) / 30.0f));
+      Rgba f = Mix(fill, fillLow, Clamp01((y - 24.0f) / 30.0f));
       out = Mix(out, WithAlpha(f, 1.0f), inside);
       out.a = std::max(a, inside);
     }
@@ -144,6 +151,25 @@ void DrawKeyGlyph(Canvas& s, const Typeface& mono, char letter) {
   s.PaintAll([&](float x, float y) { return WithAlpha(Hex(0x241e30), m.Sample(x, y)); });
 }
 
+// The joypad prompt of an escape letter.
+void DrawPrompt(Canvas& g, char letter) {
+  switch (letter) {
+    case 'J': DrawPadGlyph(g, Pad::kFace, 0); break;
+    case 'K': DrawPadGlyph(g, Pad::kFace, 1); break;
+    case 'L': DrawPadGlyph(g, Pad::kFace, 2); break;
+    case 'I': DrawPadGlyph(g, Pad::kFace, 3); break;
+    case 'U': DrawPadGlyph(g, Pad::kShoulder, 0); break;
+    case 'O': DrawPadGlyph(g, Pad::kShoulder, 1); break;
+    case 'Q': DrawPadGlyph(g, Pad::kTrigger, 0); break;
+    case 'E': DrawPadGlyph(g, Pad::kTrigger, 1); break;
+    case 'W': DrawPadGlyph(g, Pad::kDpad, 0); break;
+    case 'S': DrawPadGlyph(g, Pad::kDpad, 1); break;
+    case 'A': DrawPadGlyph(g, Pad::kDpad, 2); break;
+    case 'D': DrawPadGlyph(g, Pad::kDpad, 3); break;
+    default: DrawPadGlyph(g, Pad::kDpad, -1); break;  // F: the plain pad, the blink of W S A D
+  }
+}
+
 }  // namespace
 
 void MakeFont(const std::string& data) {
@@ -156,53 +182,38 @@ void MakeFont(const std::string& data) {
     sheet.BeginFrame(code - 32);
     Mask m(kFrame, kFrame);
     if (code == 127) {
-      for (int y = 20; y < 45; ++y)
-        for (int x = 23; x < 41; ++x) m.Ref(x, y) = 1.0f;
+      for (int y = 27; y < 52; ++y)
+        for (int x = 12; x < 29; ++x) m.Ref(x, y) = 1.0f;
     } else {
       const Typeface& face = UsesProportional(code) ? sans : mono;
       float scale = face.ScaleForEm(kEm);
       float capMid = face.CapHeight() * scale * 0.5f;
       float x0, y0, x1, y1;
       face.GlyphBox(code, scale, x0, y0, x1, y1);
-      float cellCentre = kCentre - kCellLeft + AdvanceOf(code) * 0.5f;
-      face.AddGlyph(m, code, scale, cellCentre - (x0 + x1) * 0.5f, kCentre + capMid);
+      float cellCentre = kCellLeft + AdvanceOf(code) * 0.5f;
+      face.AddGlyph(m, code, scale, cellCentre - (x0 + x1) * 0.5f, kCapsMid + capMid);
     }
     PaintLettering(sheet, m, white, low, 1.4f);
   }
 
   // Joypad prompts from 96, keyboard keys from 112, by escape letter.
+  // Each prompt is drawn centred in a scratch frame and set into the sheet a little lower.
+  auto place = [&](int frame, auto draw) {
+    Canvas scratch(kFrame, kFrame);
+    draw(scratch);
+    sheet.BeginFrame(frame);
+    sheet.Draw(scratch, 0, kPromptDrop);
+  };
   const char letters[] = "JKLIUOQEFWSAD";
   for (int i = 0; i < 13; ++i) {
     char l = letters[i];
-    sheet.BeginFrame(96 + i);
-    switch (l) {
-      case 'J': DrawPadGlyph(sheet, Pad::kFace, 0); break;
-      case 'K': DrawPadGlyph(sheet, Pad::kFace, 1); break;
-      case 'L': DrawPadGlyph(sheet, Pad::kFace, 2); break;
-      case 'I': DrawPadGlyph(sheet, Pad::kFace, 3); break;
-      case 'U': DrawPadGlyph(sheet, Pad::kShoulder, 0); break;
-      case 'O': DrawPadGlyph(sheet, Pad::kShoulder, 1); break;
-      case 'Q': DrawPadGlyph(sheet, Pad::kTrigger, 0); break;
-      case 'E': DrawPadGlyph(sheet, Pad::kTrigger, 1); break;
-      case 'F': DrawPadGlyph(sheet, Pad::kDpad, -1); break;
-      case 'W': DrawPadGlyph(sheet, Pad::kDpad, 0); break;
-      case 'S': DrawPadGlyph(sheet, Pad::kDpad, 1); break;
-      case 'A': DrawPadGlyph(sheet, Pad::kDpad, 2); break;
-      case 'D': DrawPadGlyph(sheet, Pad::kDpad, 3); break;
-    }
-    sheet.BeginFrame(112 + i);
-    DrawKeyGlyph(sheet, mono, l);
+    place(96 + i, [&](Canvas& g) { DrawPrompt(g, l); });
+    place(112 + i, [&](Canvas& g) { DrawKeyGlyph(g, mono, l); });
   }
-  sheet.BeginFrame(109);  // face buttons, none pressed: the blink of J K L I
-  DrawPadGlyph(sheet, Pad::kBlank, -1);
-  sheet.BeginFrame(110);  // shoulders, none pressed: the blink of U and O
-  DrawPadGlyph(sheet, Pad::kShoulder, -1);
-  sheet.BeginFrame(111);  // any other joypad letter: a plain button
-  DrawPadGlyph(sheet, Pad::kBlank, -1);
-  for (int f = 125; f < 128; ++f) {  // any other keyboard letter: a blank key
-    sheet.BeginFrame(f);
-    DrawKeyGlyph(sheet, mono, 0);
-  }
+  place(109, [&](Canvas& g) { DrawPadGlyph(g, Pad::kBlank, -1); });     // face buttons, none pressed: the blink of J K L I
+  place(110, [&](Canvas& g) { DrawPadGlyph(g, Pad::kShoulder, -1); });  // shoulders, none pressed: the blink of U and O
+  place(111, [&](Canvas& g) { DrawPadGlyph(g, Pad::kBlank, -1); });     // any other joypad letter: a plain button
+  for (int f = 125; f < 128; ++f) place(f, [&](Canvas& g) { DrawKeyGlyph(g, mono, 0); });  // any other key: blank
   sheet.BeginWhole();
   sheet.WritePng(data + "/common/bandwidth.png");
 }

@@ -19,6 +19,7 @@
 #include "assetgen.h"
 #include "canvas.h"
 #include "motifs.h"
+#include "typeface.h"
 
 namespace assetgen {
 namespace {
@@ -112,11 +113,12 @@ void MakeIcons(const std::string& data) {
           return WithAlpha(Mix(kAmber, Hex(0xfff0c0), core), std::max(core, glow * glow * 0.8f));
         });
         break;
-      case 9: {  // tool: hammer and wrench crossed over a disc
-        Disc(s, c, c, 54, Hex(0x70b0ff));
+      case 9: {  // tool: hammer and wrench crossed over a disc; kept within 40 pixels of the
+                 // centre, since the credits write 48 units above and below it
+        Disc(s, c, c, 40, Hex(0x70b0ff));
         auto rot = [&](float x, float y, float a, float& u, float& v) {
-          u = (x - c) * std::cos(a) + (y - c) * std::sin(a);
-          v = -(x - c) * std::sin(a) + (y - c) * std::cos(a);
+          u = ((x - c) * std::cos(a) + (y - c) * std::sin(a)) / 0.72f;
+          v = (-(x - c) * std::sin(a) + (y - c) * std::cos(a)) / 0.72f;
         };
         Symbol(s, [&](float x, float y) {
           float u, v;
@@ -127,11 +129,11 @@ void MakeIcons(const std::string& data) {
           float shaft = SdRoundBox(u, v, 0, 4, 5, 30, 3);
           float jaw = std::max(SdCircle(u, v, 0, -26, 12), -SdBox(u, v, 0, -32, 5, 9));
           return std::min(std::min(handle, head), std::min(shaft, jaw));
-        }, Hex(0xeef4ff), Hex(0x90a8c8), c - 40, c + 40);
+        }, Hex(0xeef4ff), Hex(0x90a8c8), c - 30, c + 30);
         break;
       }
-      case 10:  // the author's emblem
-        DrawEmblem(s, c, c, 56);
+      case 10:  // the author's emblem, kept within 40 pixels of the centre like the tool's
+        DrawEmblem(s, c, c - 2, 40);
         break;
       case 11:  // back arrow
         Disc(s, c, c, 54, kAmber);
@@ -181,6 +183,7 @@ void MakeIcons(const std::string& data) {
 // ---- options --------------------------------------------------------------------------------
 
 void MakeOptions(const std::string& data) {
+  Typeface sans(kFontSansBold);
   Canvas s = Canvas::Sheet(68, 68, 49, 7);
   const float c = 34.0f;
   const Rgba light = Hex(0xfff6e0), lightLow = Hex(0xc8c0b0);
@@ -193,8 +196,8 @@ void MakeOptions(const std::string& data) {
       case 1:  // effects: speaker with waves
         Symbol(s, [&](float x, float y) {
           float body = std::min(SdBox(x, y, c - 14, c, 5, 7), SdPolygon(x, y, {c - 10, c - 7, c + 2, c - 17, c + 2, c + 17, c - 10, c + 7}));
-          float w1 = std::max(std::fabs(SdCircle(x, y, c + 2, c, 9)) - 2.0f, c + 6 - x);
-          float w2 = std::max(std::fabs(SdCircle(x, y, c + 2, c, 17)) - 2.0f, c + 8 - x);
+          float w1 = std::max(std::fabs(SdCircle(x, y, c - 2, c, 11)) - 2.0f, std::max(c + 5 - x, std::fabs(y - c) - 8));
+          float w2 = std::max(std::fabs(SdCircle(x, y, c - 2, c, 19)) - 2.0f, std::max(c + 5 - x, std::fabs(y - c) - 14));
           return std::min(body, std::min(w1, w2));
         }, light, lightLow, c - 17, c + 17);
         break;
@@ -222,9 +225,12 @@ void MakeOptions(const std::string& data) {
           float bar = SdBox(x, y, c + 14, c, 2.5f, 12);
           return std::min(std::min(base, knob), std::min(std::min(up, down), bar));
         }, light, lightLow, c - 22, c + 22);
-        // L or R in a corner: a small bar mark on the matching side.
-        float mx = f == 4 ? c - 22 : c + 2;
-        s.FillSdf([&](float x, float y) { return SdRoundBox(x, y, mx + 10, c - 18, 8, 3, 1.5f); }, f == 4 ? Hex(0x60e0ff) : Hex(0xffa040));
+        // The stick's letter in the upper left corner.
+        Mask m(68, 68);
+        const char* letter = f == 4 ? "L" : "R";
+        sans.AddText(m, letter, sans.ScaleForEm(24), 6, 24);
+        Rgba tag = f == 4 ? Hex(0x60e0ff) : Hex(0xffa040);
+        s.PaintAll([&](float x, float y) { return WithAlpha(tag, m.Sample(x, y)); });
         break;
       }
       case 47:  // frame rate: a stopwatch
@@ -289,8 +295,8 @@ void MakeCircle(const std::string& data) {
     float r = std::hypot(x - c, y - c);
     float a = std::atan2(x - c, c - y);
     float tooth = 0.5f + 0.5f * std::cos(a * 16.0f);
-    float inner = 96.0f - 14.0f * tooth * tooth;
-    float d = std::max(r - 108.0f, inner - r);
+    float inner = 100.0f - 12.0f * tooth * tooth;
+    float d = std::max(r - 106.0f, inner - r);
     return WithAlpha(white, Coverage(d));
   });
   // 3: a soft halo with a faint edge.

@@ -56,7 +56,7 @@ float TileEdge(float x, float y) {
 
 Rgba FloorColour(float x, float y) {
   float n = Fbm(x * 0.45f, y * 0.45f, 301, 3);
-  Rgba c = Mix(Hex(0x4a3a2c), Hex(0x7a6248), n);
+  Rgba c = Mix(Hex(0x8a6a4a), Hex(0xc09a6c), n);
   // Worn joints along the cell's edge.
   float jx = std::min(std::fabs(x - 2.0f), std::fabs(x - 10.0f)), jy = std::min(std::fabs(y - 2.0f), std::fabs(y - 10.0f));
   float joint = Clamp01(1.2f - std::min(jx, jy));
@@ -65,7 +65,7 @@ Rgba FloorColour(float x, float y) {
 
 Rgba WallColour(float x, float y) {
   float n = Fbm(x * 0.6f + 40, y * 0.6f, 302, 3);
-  Rgba c = Mix(Hex(0x9a8a74), Hex(0xd8c6a4), n);
+  Rgba c = Mix(Hex(0xc8b08c), Hex(0xfff0cc), n);
   // A bevelled block: light from the upper left.
   float bevel = 0;
   if (x < 3.5f || y < 3.5f) bevel += 0.22f;

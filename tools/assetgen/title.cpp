@@ -94,7 +94,8 @@ Rgba Lit(Rgba c, float x, float y, float lx, float ly, float reach) {
   return {c.r * (0.22f + 1.7f * light * 1.0f), c.g * (0.22f + 1.7f * light * 0.68f), c.b * (0.4f + 1.7f * light * 0.38f), c.a};
 }
 
-constexpr float kLanternX = 600, kLanternY = 560;  // where the bearer holds the light
+constexpr float kLanternX = 742, kLanternY = 560;  // where the bearer holds the light
+constexpr float kFloorY = 745;                     // where the wall meets the floor
 
 // ---- menu -------------------------------------------------------------------------------------
 
@@ -134,7 +135,7 @@ void BackWall(Canvas& s) {
     return c;
   });
   // Eyes in the dark beyond the doorway.
-  const float eyes[][3] = {{470, 610, 1.0f}, {560, 660, 0.8f}, {505, 720, 0.9f}, {590, 560, 0.6f}};
+  const float eyes[][3] = {{455, 560, 1.0f}, {548, 615, 0.8f}, {486, 680, 0.9f}, {590, 520, 0.6f}, {420, 640, 0.7f}};
   for (const auto& e : eyes) {
     for (int side = -1; side <= 1; side += 2) {
       float ex = e[0] + side * 7 * e[2], ey = e[1];
@@ -147,7 +148,7 @@ void BackWall(Canvas& s) {
 }
 
 void PillarsAndFloor(Canvas& s) {
-  const float floorY = 800;
+  const float floorY = kFloorY;
   // Floor: slabs in perspective towards the doorway.
   s.Paint(0, static_cast<int>(floorY) - 4, kSide, kSide, [&](float x, float y) {
     float depth = (y - floorY + 24) / 260.0f;  // 0 far .. 1 near
@@ -190,47 +191,81 @@ void PillarsAndFloor(Canvas& s) {
   }
 }
 
-// The bearer seen from the side, hooded, holding the lantern up and out.
+// The bearer seen from the side, hooded, facing right, the lantern raised in the right hand
+// and a staff in the left.
 void SideBearer(Canvas& s) {
-  const Rgba cloak = Hex(0x222640);
-  Canvas::Scope scope(s, 380, 480, 700, 840);
-  std::vector<float> body = {470, 585, 540, 585, 566, 650, 598, 800, 560, 812, 520, 804, 480, 814, 430, 800, 452, 660};
-  auto cloakSd = [&](float x, float y) { return std::min(SdPolygon(x, y, body) - 6, SdCircle(x, y, 505, 560, 40)); };
+  const Rgba cloak = Hex(0x262a46), skin = Hex(0xc08058);
+  const float cx = 640;  // the figure's middle
+  Canvas::Scope scope(s, 500, 440, 800, kFloorY + 40);
+  // Shadow on the floor.
+  s.Paint(520, static_cast<int>(kFloorY) - 20, 790, static_cast<int>(kFloorY) + 30, [&](float x, float y) {
+    float d = std::hypot((x - cx - 10) / 110.0f, (y - kFloorY - 6) / 14.0f);
+    return WithAlpha(Hex(0x000000), 0.6f * Clamp01(1.0f - d));
+  });
+  // The staff behind the body.
+  s.FillSdf([&](float x, float y) { return SdSegment(x, y, 578, 560, 560, kFloorY + 4) - 5.5f; }, WithAlpha(kInk, 0.9f));
+  s.FillSdf([&](float x, float y) { return SdSegment(x, y, 578, 560, 560, kFloorY + 4) - 3.5f; }, Hex(0x5a3a22));
+  // Cloak: a bell from the shoulders to the hem, with the hood and its peak falling back.
+  std::vector<float> body = {610, 600, 668, 600, 690, 650, 708, kFloorY - 20, 716, kFloorY + 2, 690, kFloorY - 4, 662, kFloorY + 4,
+                             632, kFloorY - 2, 604, kFloorY + 4, 574, kFloorY, 590, 660};
+  std::vector<float> peak = {600, 560, 585, 590, 618, 575};
+  auto cloakSd = [&](float x, float y) {
+    float hood = SdCircle(x, y, 640, 566, 38);
+    return std::min(std::min(SdPolygon(x, y, body) - 4, hood), SdPolygon(x, y, peak) - 6);
+  };
   s.FillSdf([&](float x, float y) { return cloakSd(x, y) - 3; }, WithAlpha(kInk, 0.9f));
   s.PaintAll([&](float x, float y) {
     float d = cloakSd(x, y);
     if (d > 1) return Rgba{};
-    // Rim light from the lantern on the right; folds down the cloak.
-    float towards = Clamp01((x - 470) / 110.0f);
+    float towards = Clamp01((x - 600) / 110.0f);  // the side facing the lantern
     float dl = std::hypot(x - kLanternX, y - kLanternY);
-    float light = 1.0f / (1.0f + (dl / 160.0f) * (dl / 160.0f));
-    float fold = 0.8f + 0.2f * std::sin(x * 0.12f + y * 0.01f);
-    Rgba c = Scaled(cloak, fold);
-    c = Mix(c, Hex(0xd08a40), Clamp01(towards * light * 0.9f + Clamp01(1.0f + d / 10.0f) * towards * 0.6f));
+    float light = 1.0f / (1.0f + (dl / 150.0f) * (dl / 150.0f));
+    float fold = 0.75f + 0.25f * std::sin(x * 0.16f + std::sin(y * 0.02f) * 2.0f) * Clamp01((y - 600) / 60.0f);
+    Rgba c = Scaled(cloak, fold * (0.9f + 0.2f * Fbm(x * 0.05f, y * 0.05f, 7100, 2)));
+    float rim = Clamp01(1.0f + d / 9.0f) * towards;
+    c = Mix(c, Hex(0xd89048), Clamp01(towards * light * 0.85f + rim * 0.75f));
     return WithAlpha(c, Coverage(d));
   });
-  // The face in the hood's shadow, turned towards the light.
-  s.FillSdf([&](float x, float y) { return SdCircle(x, y, 520, 566, 18); }, Hex(0x120e14));
-  s.FillSdf([&](float x, float y) { return SdCircle(x, y, 528, 568, 10); }, Hex(0x8a5a3a));
-  // The arm raised to the lantern.
-  s.FillSdf([&](float x, float y) { return SdSegment(x, y, 530, 615, 590, 520) - 14; }, WithAlpha(kInk, 0.9f));
-  s.FillSdf([&](float x, float y) { return SdSegment(x, y, 530, 615, 590, 520) - 11; }, Hex(0x3a3450));
-  s.FillSdf([&](float x, float y) { return SdSegment(x, y, 536, 605, 588, 524) - 4; }, Hex(0xb07040, 0.6f));
-  s.FillSdf([&](float x, float y) { return SdCircle(x, y, 592, 516, 11); }, Hex(0x8a5a3a));
-  DrawLantern(s, kLanternX, kLanternY, 70, 0.0f);
+  // The face in the hood's opening, turned to the light.
+  s.FillSdf([&](float x, float y) { return SdCircle(x, y, 660, 570, 22); }, Hex(0x0e0a12));
+  s.PaintAll([&](float x, float y) {
+    std::vector<float> face = {656, 552, 668, 556, 676, 570, 684, 576, 676, 580, 674, 590, 662, 594, 654, 578};
+    float d = SdPolygon(x, y, face);
+    if (d > 1) return Rgba{};
+    float lit = Clamp01((x - 650) / 30.0f);
+    return WithAlpha(Mix(Scaled(skin, 0.45f), Mix(skin, Hex(0xffd0a0), 0.3f), lit), Coverage(d));
+  });
+  s.FillSdf([&](float x, float y) { return SdCircle(x, y, 666, 568, 2.2f); }, Hex(0x1a0e0a));
+  // The left hand on the staff.
+  s.FillSdf([&](float x, float y) { return SdCircle(x, y, 577, 640, 9); }, Scaled(skin, 0.6f));
+  // The right arm raised, sleeve widening to the shoulder, the hand holding the lantern's ring.
+  auto sleeve = [&](float x, float y) {
+    float t = Clamp01(((x - 660) * (738 - 660) + (y - 620) * (512 - 620)) / ((738 - 660) * (738 - 660) + (512 - 620) * (512 - 620)));
+    return SdSegment(x, y, 660, 620, 732, 520) - (17 - 8 * t);
+  };
+  s.FillSdf([&](float x, float y) { return sleeve(x, y) - 3; }, WithAlpha(kInk, 0.9f));
+  s.PaintAll([&](float x, float y) {
+    float d = sleeve(x, y);
+    if (d > 1) return Rgba{};
+    float lit = Clamp01((x - 660) / 80.0f);
+    return WithAlpha(Mix(Scaled(cloak, 1.2f), Hex(0xd89048), lit * 0.7f), Coverage(d));
+  });
+  s.FillSdf([&](float x, float y) { return SdCircle(x, y, 738, 512, 10); }, Mix(skin, Hex(0xffd0a0), 0.3f));
+  DrawLantern(s, kLanternX, kLanternY, 64, 0.0f);
 }
 
 void FrontLayer(Canvas& s) {
   // The light itself: a broad warm haze around the lantern.
-  Glow(s, kLanternX, kLanternY, 460, Hex(0xffa040, 0.22f));
+  Glow(s, kLanternX, kLanternY, 480, Hex(0xffa040, 0.2f));
   Glow(s, kLanternX, kLanternY, 170, Hex(0xffc060, 0.35f));
-  SideBearer(s);
-  // Rubble in the front corners.
+  // Rubble along the foot of the walls and in the front corners.
   Rng rng(7300);
-  for (int i = 0; i < 26; ++i) {
+  for (int i = 0; i < 30; ++i) {
     float side = (i % 2) ? 1.0f : -1.0f;
-    float cx = 512 + side * rng.Range(250, 520), cy = rng.Range(860, 1010);
-    float r = rng.Range(14, 38);
+    bool front = i >= 14;
+    float cx = front ? 512 + side * rng.Range(300, 520) : 512 + side * rng.Range(270, 480);
+    float cy = front ? rng.Range(830, 1010) : kFloorY + rng.Range(-4, 26);
+    float r = front ? rng.Range(16, 40) : rng.Range(7, 16);
     std::vector<float> rock = RegularPolygon(cx, cy, r, rng.Int(5, 7), rng.Range(0, kPi));
     float tone = rng.Range(0.6f, 1.0f);
     Canvas::Scope scope(s, cx - r - 6, cy - r - 6, cx + r + 6, cy + r + 6);
@@ -243,13 +278,14 @@ void FrontLayer(Canvas& s) {
       return WithAlpha(Lit(c, x, y, kLanternX, kLanternY, 420), Coverage(d));
     });
   }
-  // Crawlers closing in from both sides, gems glinting on the floor.
-  DrawCrawler(s, 230, 890, 4.2f, RedCrawler());
-  DrawCrawler(s, 820, 930, 3.4f, RedCrawler());
-  DrawCrawler(s, 330, 820, 2.2f, RedCrawler());
-  DrawGem(s, 690, 850, 16, Hex(0x40e8ff));
-  DrawGem(s, 400, 905, 13, Hex(0xffb030));
-  DrawGem(s, 640, 960, 11, Hex(0xff4070));
+  // Crawlers coming out of the dark towards the light, gems glinting on the floor.
+  DrawCrawler(s, 498, 712, 1.7f, RedCrawler());
+  DrawCrawler(s, 300, 748, 3.2f, RedCrawler());
+  DrawCrawler(s, 160, 800, 4.2f, RedCrawler());
+  SideBearer(s);
+  DrawGem(s, 812, 752, 15, Hex(0x40e8ff));
+  DrawGem(s, 420, 770, 12, Hex(0xffb030));
+  DrawGem(s, 560, 790, 10, Hex(0xff4070));
 }
 
 void Mist(Canvas& s) {
@@ -282,16 +318,15 @@ void MakeLogo(const std::string& data) {
   float capTop = 0;
   const float baseline = 318;
   Mask m = TextMask(serif, "Crumbleguard", 1024, 512, 512, baseline, 900, 220, &capTop);
-  // Chips crumbling off the lower edge of the letters.
-  Rng rng(8800);
-  for (int i = 0; i < 14; ++i) {
-    float cx = rng.Range(120, 900), cy = baseline + rng.Range(18, 95), r = rng.Range(3, 9) * (1.0f - (cy - baseline) / 200.0f);
-    std::vector<float> chip = RegularPolygon(cx, cy, r, rng.Int(3, 5), rng.Range(0, kPi));
-    for (int y = static_cast<int>(cy - r - 2); y < cy + r + 2; ++y)
-      for (int x = static_cast<int>(cx - r - 2); x < cx + r + 2; ++x)
-        if (x >= 0 && y >= 0 && x < m.w && y < m.h)
-          m.Ref(x, y) = std::max(m.Ref(x, y), Coverage(SdPolygon(x + 0.5f, y + 0.5f, chip)));
-  }
+  // The letters crumble at their feet: noise eats into their lower edge.
+  for (int y = 0; y < m.h; ++y)
+    for (int x = 0; x < m.w; ++x) {
+      float& v = m.Ref(x, y);
+      if (v <= 0) continue;
+      float depth = Smooth(baseline - 34, baseline + 4, static_cast<float>(y));
+      float n = Fbm(x * 0.045f, y * 0.045f, 8801, 3);
+      v *= Smooth(depth * 0.62f - 0.04f, depth * 0.62f + 0.04f, n);
+    }
   PaintGoldText(s, m, 7.0f, 34.0f, capTop, baseline + 10);
   s.WritePng(data + "/530/logo.png");
 }
