@@ -31,12 +31,13 @@ shot() {
   [ "$colours" -gt 40 ] || e2e_fail "screenshot $1 has only $colours colours"
 }
 
-# Screens read held keys once an update: a tap held a quarter second survives a slow frame.
+# Screens read held keys once an update, and a latch frees only once its key was seen up: hold
+# and release each key long enough to be seen even while the machine is busy (slow frames).
 tap() {
   e2e_focus
   local k
   for k in "$@"; do
-    xdotool keydown "$k" && sleep 0.25 && xdotool keyup "$k" && sleep 0.15
+    xdotool keydown "$k" && sleep 0.3 && xdotool keyup "$k" && sleep 0.3
   done
 }
 
