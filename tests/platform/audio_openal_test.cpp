@@ -6,12 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/headless/headless.h"
 #include "platform/openal/openal.h"
 
 namespace {
 
 namespace al = platform::openal;
 using State = al::ChannelState;
+
+const std::string kTune = std::string(CG_DATA_DIR) + "/530/sfx/agenda.ogg";
 
 // One second of a quiet 16-bit mono tone: long enough to still play while a test looks.
 std::unique_ptr<Sound> MakeSound() {
@@ -82,6 +85,69 @@ TEST_F(AudioOpenAl, FocusPausesAndPlaysOnWhatPlayed) {
   EXPECT_EQ(al::State(0), State::kPlaying);
 }
 
+// The game's own pause of the music outlasts a focus return; a resume while the window is away
+// waits for the focus.
+TEST_F(AudioOpenAl, FocusAndTheGamesMusicPause) {
+  const std::unique_ptr<Sound> sound = MakeSound();
+  al::PlaySound(sound.get(), 0, 1);
+  ASSERT_EQ(al::PlayMusic(kTune, 1), 0) << kTune;
+  al::PauseMusic();  // as PauseTune does when the pause menu opens
+  ASSERT_EQ(al::State(al::kMusicChannel), State::kPaused);
+  al::Focus(false);
+  al::Focus(true);
+  EXPECT_EQ(al::State(0), State::kPlaying);
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kPaused);
+
+  al::ResumeMusic();
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kPlaying);
+  al::Focus(false);
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kPaused);
+  al::ResumeMusic();  // no sound while the window is away ...
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kPaused);
+  al::Focus(true);    // ... it plays on when the focus returns
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kPlaying);
+
+  // Paused by the game while the focus was away: stays paused at the return.
+  al::Focus(false);
+  al::PauseMusic();
+  al::Focus(true);
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kPaused);
+  EXPECT_EQ(al::State(0), State::kPlaying);
+}
+
+TEST_F(AudioOpenAl, MusicPlaysStopsAndFailsCleanly) {
+  ASSERT_EQ(al::PlayMusic(kTune, 1), 0) << kTune;
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kPlaying);
+  al::SetMusicVolume(0.6993f);
+  al::StopMusic();
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kStopped);
+  al::ResumeMusic();  // a stopped tune does not start again by a resume
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kStopped);
+  al::PauseMusic();
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kStopped);
+
+  // A tune that fails to load stops the old one and leaves the channel silent.
+  ASSERT_EQ(al::PlayMusic(kTune, 0), 0);
+  EXPECT_EQ(al::PlayMusic(kTune + ".missing", 1), -1);
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kStopped);
+  ASSERT_EQ(al::PlayMusic(kTune, 0), 0);
+  EXPECT_EQ(al::PlayMusic(std::string(CG_DATA_DIR) + "/common/096.wav", 1), -1);  // not a tune
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kStopped);
+  // And the next good tune plays again.
+  ASSERT_EQ(al::PlayMusic(kTune, 1), 0);
+  EXPECT_EQ(al::State(al::kMusicChannel), State::kPlaying);
+}
+
+// Headless, the tune is only checked: the result the game ignores is still right.
+TEST(AudioHeadless, PlayMusicSaysWhetherTheTuneLoads) {
+  platform::headless::Reset();
+  EXPECT_EQ(PlayMusic(u"530/sfx/agenda.ogg", 1), 0);
+  EXPECT_EQ(PlayMusic(u"530/sfx/none.ogg", 1), -1);
+  EXPECT_EQ(PlayMusic(u"common/096.wav", 1), -1);
+  ASSERT_EQ(platform::headless::CountOps("PlayMusic"), 3);
+  EXPECT_EQ(platform::headless::Calls()[0].text, "530/sfx/agenda.ogg");
+}
+
 // No OpenAL output at all: every call does nothing, sounds still load, tunes still decode.
 TEST(AudioOpenAlSilent, NoDeviceRunsSilent) {
   setenv("ALSOFT_DRIVERS", "no-such-output", 1);
@@ -95,6 +161,7 @@ TEST(AudioOpenAlSilent, NoDeviceRunsSilent) {
   al::SetChannelPan(0, 0.0f);
   al::StopChannel(0);
   EXPECT_EQ(al::State(0), State::kStopped);
+  EXPECT_EQ(al::PlayMusic(kTune, 1), 0);  // checked, not played
   EXPECT_EQ(al::PlayMusic("/nonexistent/tune.ogg", 1), -1);
   al::PauseMusic();
   al::ResumeMusic();
