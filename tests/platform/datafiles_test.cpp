@@ -103,7 +103,7 @@ const std::vector<Sheet>& Sheets() {
       {"common/icons.png", 128, 128, 16, {0, 1, 3, 6, 9, 10, 11, 12, 13, 14}, false},
       {"common/circle.png", 256, 256, 4, {0, 1, 2, 3}, true},
       {"common/QELOLogo.png", 32, 32, 1024, {}, false},
-      {"common/bandwidth.png", 64, 64, 128, {}, true},
+      {"common/bandwidth.png", 64, 64, 128, {}, false},  // letters checked by the font tests
   };
   return sheets;
 }
@@ -193,6 +193,7 @@ TEST(DataFiles, FontGlyphsFitTheAdvanceTable) {
     EXPECT_LE(st.x1 - st.x0 + 1, Advance(static_cast<char>(code)) + 4) << "wider than its advance";
     EXPECT_GE(st.y0, 10);
     EXPECT_LE(st.y1, 62);
+    EXPECT_LT(st.saturation, 16.0) << "letters are white, for the draw colour to tint";
   }
   // Capitals are centred 7 pixels below the frame's middle, where the name entry's boxes are.
   FrameStats h = Frame(p, 64, 64, 'H' - 32);

@@ -90,22 +90,6 @@ void Canvas::Blend(int x, int y, Rgba c, float k) {
   p[3] = a + p[3] * keep;
 }
 
-Rgba Canvas::Get(int x, int y) const {
-  if (x < 0 || y < 0 || x >= clipW_ || y >= clipH_) return {};
-  const float* p = &px_[Index(x, y)];
-  if (p[3] <= 0) return {};
-  return {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
-}
-
-void Canvas::Set(int x, int y, Rgba c) {
-  if (x < 0 || y < 0 || x >= clipW_ || y >= clipH_) return;
-  float* p = &px_[Index(x, y)];
-  p[0] = c.r * c.a;
-  p[1] = c.g * c.a;
-  p[2] = c.b * c.a;
-  p[3] = c.a;
-}
-
 void Canvas::Draw(const Canvas& src, int dx, int dy) {
   for (int y = 0; y < src.h_; ++y)
     for (int x = 0; x < src.w_; ++x) {

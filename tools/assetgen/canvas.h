@@ -124,11 +124,6 @@ class Canvas {
   // A sprite sheet: frames of fw x fh, `perRow` to a row, rows enough for `count` frames.
   static Canvas Sheet(int fw, int fh, int count, int perRow);
 
-  int Width() const { return w_; }
-  int Height() const { return h_; }
-  int FrameW() const { return clipW_; }
-  int FrameH() const { return clipH_; }
-
   // Frame i of a sheet becomes the drawing area (origin and clip).
   void BeginFrame(int i);
   // Whole picture as the drawing area.
@@ -136,9 +131,6 @@ class Canvas {
 
   // Composite colour c, scaled by coverage k, over the pixel (x, y) of the drawing area.
   void Blend(int x, int y, Rgba c, float k = 1.0f);
-  // Straight colour of a pixel of the drawing area.
-  Rgba Get(int x, int y) const;
-  void Set(int x, int y, Rgba c);
 
   // Calls f(x + 0.5, y + 0.5) -> Rgba (straight, alpha as coverage) for every pixel of the
   // box [x0, x1) x [y0, y1) inside the drawing area and composites the result over it.
@@ -192,17 +184,6 @@ class Canvas {
 
   // Copies (composites) a picture into the drawing area at (dx, dy).
   void Draw(const Canvas& src, int dx, int dy);
-  // Multiplies every alpha of the drawing area by f(x, y).
-  template <class F>
-  void MulAlpha(F f) {
-    for (int y = 0; y < clipH_; ++y)
-      for (int x = 0; x < clipW_; ++x) {
-        float k = Clamp01(f(x + 0.5f, y + 0.5f));
-        float* p = &px_[Index(x, y)];
-        p[0] *= k; p[1] *= k; p[2] *= k; p[3] *= k;
-      }
-  }
-
   // Straight 8-bit RGBA of the whole picture.
   std::vector<uint8_t> Rgba8() const;
   // Writes the whole picture as PNG; throws std::runtime_error on failure.

@@ -135,9 +135,10 @@ void MakeIcons(const std::string& data) {
       case 10:  // the author's emblem, kept within 40 pixels of the centre like the tool's
         DrawEmblem(s, c, c - 2, 40);
         break;
-      case 11:  // back arrow
-        Disc(s, c, c, 54, kAmber);
-        Symbol(s, [&](float x, float y) { return Arrow(x, y, c - 2, c, 30); }, light, lightLow, c - 26, c + 26);
+      case 11:  // back arrow; the name entry writes its prompt 28 units below it at 0.75, so
+                // it keeps within 40 pixels of the centre
+        Disc(s, c, c, 40, kAmber);
+        Symbol(s, [&](float x, float y) { return Arrow(x, y, c - 2, c, 23); }, light, lightLow, c - 20, c + 20);
         break;
       case 12:  // options gear, middle layer (turns backwards at twice the speed)
         Symbol(s, [&](float x, float y) { return Gear(x, y, c, c, 34, 7, 8, 15); }, Hex(0xffd080), Hex(0xc07020), c - 34, c + 34, 2.0f);

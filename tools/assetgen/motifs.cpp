@@ -21,7 +21,7 @@ std::vector<float> Place(std::initializer_list<float> pts, float cx, float cy, f
 
 }  // namespace
 
-CrawlerLook RedCrawler() { return {Hex(0x2a1838), Hex(0x8a5ab0), Hex(0xff2a1a), 11}; }
+CrawlerLook RedCrawler() { return {Hex(0x3a2450), Hex(0xb07ad8), Hex(0xff2a1a), 11}; }
 
 void DrawCrawler(Canvas& s, float cx, float cy, float k, const CrawlerLook& look) {
   Canvas::Scope scope(s, cx - 19 * k, cy - 22 * k, cx + 19 * k, cy + 19 * k);

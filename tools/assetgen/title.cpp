@@ -106,7 +106,6 @@ float ArchDistance(float x, float y, float halfWidth, float springY) {
 }
 
 void BackWall(Canvas& s) {
-  Rng rng(5150);
   s.PaintAll([&](float x, float y) {
     Rgba c = Bricks(x, y, 96, 48, 5100, Hex(0x5a5670));
     float arch = ArchDistance(x, y, 124, 420);
@@ -144,7 +143,6 @@ void BackWall(Canvas& s) {
       s.FillSdf([&](float x, float y) { return SdCircle(x, y, ex, ey, 3.2f * e[2]); }, Hex(0xff5030));
     }
   }
-  (void)rng;
 }
 
 void PillarsAndFloor(Canvas& s) {

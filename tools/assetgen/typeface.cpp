@@ -26,12 +26,6 @@ float Typeface::Ascent() const {
   return static_cast<float>(a);
 }
 
-float Typeface::Descent() const {
-  int a, d, g;
-  stbtt_GetFontVMetrics(&info_, &a, &d, &g);
-  return static_cast<float>(d);
-}
-
 float Typeface::Advance(int cp, float scale) const {
   int adv, lsb;
   stbtt_GetCodepointHMetrics(&info_, cp, &adv, &lsb);

@@ -24,8 +24,7 @@ class Typeface {
   float ScaleForEm(float pixels) const { return stbtt_ScaleForMappingEmToPixels(&info_, pixels); }
   // Height of the capital letters in font units.
   float CapHeight() const;
-  float Ascent() const;   // font units
-  float Descent() const;  // font units, negative
+  float Ascent() const;  // font units
 
   // Advance of a code point in pixels at `scale`.
   float Advance(int cp, float scale) const;
