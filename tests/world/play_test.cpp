@@ -324,3 +324,60 @@ TEST(Play, TilesAreDrawnLitAndFlickerAfterAShot) {
     EXPECT_EQ(walls, 0);  // the open level's border is out of the cone's reach
   }
 }
+
+// Random play on generated levels of several window shapes (fractional sizes included): the
+// player, the enemies and the pickups stay on the laid-out cells, and nothing beyond them is
+// ever written.
+TEST(Play, RandomPlayStaysOnTheLaidOutCells) {
+  struct Shape {
+    int w, h;
+  } shapes[] = {{800, 450}, {800, 333}, {600, 800}, {800, 600}};
+  for (const Shape& shape : shapes) {
+    OpenLevel();
+    jscrw = shape.w;
+    jscrh = shape.h;
+    QELO_GameType = 3;
+    SeedRnd(shape.h);
+    TheGame()->GotoGame();
+    const float W = plr[kPlrCellsW], H = plr[kPlrCellsH];
+    auto beyond = [W, H](int x, int y) { return x > W || y > H; };
+    for (int y = 0; y <= 101; ++y)
+      for (int x = 0; x < kGridRowCells; ++x)
+        if (beyond(x, y)) Cell(x, y)[kCellDist] = 9999.0f;
+
+    uint32_t input = 99;
+    for (int n = 0; n < 4000; ++n) {
+      input = input * 1664525u + 1013904223u;
+      if (n % 40 == 0) {
+        QELO_Control[kCtlBankLen + kCtlStick0X] = static_cast<float>((input >> 8) % 3) - 1.0f;
+        QELO_Control[kCtlBankLen + kCtlStick0Y] = static_cast<float>((input >> 12) % 3) - 1.0f;
+      }
+      QELO_Control[kCtlButton1] = (input >> 20) % 4 == 0 ? 1.0f : 0.0f;
+      if (n % 100 == 0) {
+        plr[kPlrAmmo] = 12.0f;
+        for (int k = 0; k < kObjSlots; ++k) obj[kObjStride * k + kObjAwake] = 1.0f;
+      }
+      QELO_EndofGame = 0;  // being caught does not stop this walk
+      TheGame()->Game();
+      const float tile = 8.0f;
+      ASSERT_TRUE(world::InCells(static_cast<int>(plr[kPlrX] / tile),
+                                 static_cast<int>(plr[kPlrY] / tile)))
+          << shape.w << "x" << shape.h << " update " << n;
+      for (int k = 0; k < kObjSlots; ++k) {
+        const float* o = obj + kObjStride * k;
+        if (o[kObjType] == kObjFree) continue;
+        ASSERT_TRUE(world::InCells(static_cast<int>(o[kObjX] / tile),
+                                   static_cast<int>(o[kObjY] / tile)))
+            << shape.w << "x" << shape.h << " object " << k << " update " << n;
+      }
+    }
+    EXPECT_GT(plr[kPlrTally], 0.0f) << shape.w << "x" << shape.h;
+    for (int y = 0; y <= 101; ++y) {
+      for (int x = 0; x < kGridRowCells; ++x) {
+        if (beyond(x, y)) {
+          ASSERT_EQ(Cell(x, y)[kCellDist], 9999.0f) << x << "," << y;
+        }
+      }
+    }
+  }
+}
