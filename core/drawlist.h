@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 
 // ---- Record fields -----------------------------------------------------------------------
 constexpr int kDrawStride = 20;
@@ -71,15 +72,6 @@ constexpr float kSameScale = -37171.0f;  // SetSize: y scale equal to the x scal
 // Appends one record of the given kind with the current style in fields 0..8 and returns it for
 // the kind's own fields, or nullptr when the list is full (the record is dropped).
 float* DrawAppend(int kind);
-
-// Truncates towards zero like the game's float-to-int conversions, saturating at the int range
-// (NaN gives 0) so that a wild value never becomes undefined behaviour.
-inline int KitTrunc(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v);
-}
 
 // Frame-statistics counter in QELO_Data: adds one to `total` and `count`; once the clock is a
 // second or more away from `start` (either direction), `count` moves to `lastSecond` and a new

@@ -15,7 +15,7 @@ constexpr int kIdDateDigits = 8;
 constexpr int kIdTimeDigits = 9;
 constexpr int32_t kDefaultName[] = {46, 65, 77, 69};  // "Name"
 constexpr char16_t kNoName[] = u"Name         ";    // the default name, as MyName reads it
-constexpr char16_t kEnterName[] = u"Enter Name";
+constexpr char16_t kEnterName[] = u"Enter Name   ";
 
 // A date field as the last two digits of "0" and its decimal form (the value itself for 0..99).
 int TwoDigits(int value) {
@@ -45,13 +45,20 @@ int NewUser() {
   return 0;
 }
 
-String MyName() {
-  String name;
-  name.reserve(kNameChars * 2);
-  for (int i = 0; i < kNameChars; ++i) name += static_cast<char16_t>(QELO_Username[i] + 32);
-  if (name == kNoName) name = kEnterName;
-  name += u"             ";
-  return name.substr(0, kNameChars);
+const String& MyName() {
+  // Built in place every call: the title menu asks for it every update, so it allocates once.
+  static String name = [] {
+    String buffer;
+    buffer.reserve(kNameChars);
+    return buffer;
+  }();
+  name.clear();
+  // A code from a hand-edited state may be any 32-bit value: it wraps to a 16-bit unit.
+  for (int i = 0; i < kNameChars; ++i) {
+    name += static_cast<char16_t>(static_cast<uint32_t>(QELO_Username[i]) + 32u);
+  }
+  if (name == kNoName) name.assign(kEnterName);  // already padded to 13 characters
+  return name;
 }
 
 String MyUserID() {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "core/kit_numbers.h"
 #include "platform/platform.h"
 
 namespace {
@@ -43,7 +44,7 @@ double Rnd(float lo, float hi) {
 int32_t Rand(float lo, float hi) {
   const double u = Draw();
   const double x = lo + u * ((static_cast<double>(hi) + static_cast<double>(kRandTop)) - lo);
-  return static_cast<int32_t>(static_cast<float>(std::floor(x)));
+  return KitTrunc(static_cast<float>(std::floor(x)));
 }
 
 void SeedRnd(int32_t n) {

@@ -3,7 +3,7 @@
 //
 // [SECTION] Text helpers    SplitText, NumberFromText, NumberText
 // [SECTION] Checksums       SettingsSum, IdentitySum, BlockSum
-// [SECTION] Saved state     SetDefaults, Save, Load
+// [SECTION] Saved state     SetDefaults, Save, Load, LoadFromText
 //
 // Owns the meaning and defaults of the QELO_Set slots. Reads and writes QELO_Set[0..200],
 // QELO_Username, QELO_UserIDA/B and QELO_Score; the online tables are never saved.
@@ -83,8 +83,8 @@ String NumberText(int64_t value) {
 
 namespace {
 
-int32_t SettingsModulus() { return QELO_GameNum + 1000; }  // 1530; also guards the identity
-int32_t BlockModulus() { return 23 * QELO_GameNum + 1237; }  // 13427
+int64_t SettingsModulus() { return int64_t{QELO_GameNum} + 1000; }  // 1530; also the identity's
+int64_t BlockModulus() { return 23 * int64_t{QELO_GameNum} + 1237; }  // 13427
 
 int32_t Fold(int32_t sum, int32_t value) {
   return static_cast<int32_t>((int64_t{sum} + value) % SettingsModulus());
@@ -162,8 +162,10 @@ int Save() {
   return 0;
 }
 
-int Load() {
-  const std::vector<String> pieces = SplitText(LoadState(), u'|');
+int Load() { return LoadFromText(LoadState()); }
+
+int LoadFromText(const String& state) {
+  const std::vector<String> pieces = SplitText(state, u'|');
   const int n = static_cast<int>(pieces.size());
   auto has = [&](int i) { return i < n; };
   auto number = [&](int i) { return NumberFromText(pieces[i]); };

@@ -32,8 +32,12 @@ constexpr int kScoreBlock = 32;  // score entries per block checksum
 int SetDefaults();
 int Save();
 int Load();
+// Load's reading of a given string instead of the stored one (Load passes LoadState()).
+int LoadFromText(const String& state);
 int NewUser();
-String MyName();
+// The name as 13 characters, "Enter Name   " while it is the default one. The text lives until
+// the next call.
+const String& MyName();
 String MyUserID();
 
 // ---- Text helpers shared with the score answer ----------------------------------------------

@@ -103,7 +103,7 @@ int Text(float x, float y, const String& text, float alignX, float alignY, float
     } else if (c >= kKernFirst && c <= kKernLast) {
       advance = QELO_FontKern[c - kKernFirst];
     }
-    width = static_cast<int>(width + advance * sx);
+    width = KitTrunc(width + advance * sx);
   }
 
   // Anchor.

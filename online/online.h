@@ -1,8 +1,28 @@
-// Online score table: scrambling and the score request's helpers.
+// Online score table: scrambling, the score request's helpers and the score answer's layout.
 #pragma once
 #include "core/globals.h"
+
+// Difficulty L's entries in the local and online score tables start at kBoardStride x L.
+constexpr int kBoardStride = 20;
+// The difficulties (1 .. this) whose table slots fit the arrays: QELO_Levels, at most 498.
+int OnlineBoards();
+
+// ---- Score request -------------------------------------------------------------------------
+constexpr char16_t kScorePath[] = u"/Scores.php";
+constexpr char16_t kPayloadTag[] = u"QELO{";
+constexpr char16_t kFieldSeparator = u'{';  // between payload pieces and answer pieces
 
 int SetGameNumber(int n);
 int SetScrambleWord(const String& word);
 int Rescramble();
 String Scramble(const String& text);
+// Replaces the 19 characters that are unsafe in a URL by their five-character markers.
+String EscapeMarkers(const String& text);
+// The last four characters of "0000" followed by the decimal form of n (530 gives "0530").
+String FourDigits(int32_t n);
+
+// ---- Score answer --------------------------------------------------------------------------
+constexpr char16_t kAnswerTag[] = u"OnlineScores";
+constexpr int kAnswerBoardPieces = 22;  // pieces per difficulty in the answer
+constexpr int kAnswerRankPieces = 4;    // name, score and two more per rank
+constexpr int kOnlineRanks = 5;         // the server's five best per difficulty

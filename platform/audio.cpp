@@ -1,36 +1,112 @@
 // ============================================================================================
-// audio.cpp — sound effects and music. Headless: every call is recorded.
+// audio.cpp — sound effects and music: the interface of platform.h.
+//
+// Real window: every call goes to the OpenAL backend (openal/openal.h), which opens the device
+// on first use and stays silent without one.
+// Headless: no AL call at all. Sounds are still read and parsed (so tests see what loading
+// does), the music file is still checked, and every call is recorded for the tests:
+//   "LoadSound" (text: the path as the game gave it, ref: the Sound or null),
+//   "PlaySound" (channel, flags; ref), "StopChannel", "SetChannelVolume", "SetChannelPan",
+//   "SetChannelRate" (channel, value), "PlayMusic" (flags; text: the path), "StopMusic",
+//   "PauseMusic", "ResumeMusic", "SetMusicVolume" (volume), "AudioSuspend", "AudioResume".
 // ============================================================================================
+#include <initializer_list>
+#include <memory>
+
 #include "platform/headless/headless.h"
 #include "platform/internal.h"
-
-struct Sound {
-  int samples = 0;
-};
+#include "platform/openal/openal.h"
 
 namespace {
-void Rec(const char* op, std::vector<float> args, const void* ref = nullptr, std::string text = {}) {
-  if (platform::Headless()) platform::headless::Record({op, std::move(args), ref, std::move(text)});
+namespace al = platform::openal;
+
+// Builds the record only while recording, so long headless runs allocate nothing per update.
+void Rec(const char* op, std::initializer_list<float> args, const void* ref = nullptr,
+         const std::string& text = {}) {
+  if (platform::headless::Recording()) platform::headless::Record({op, args, ref, text});
 }
+
+float F(int v) { return static_cast<float>(v); }
 }  // namespace
 
-Sound* LoadSound(const std::u16string& /*path*/) { return nullptr; }
+Sound* LoadSound(const std::u16string& path) {
+  auto sound = std::make_unique<Sound>();
+  if (!platform::wav::ReadFile(platform::FixDataPath(path), &sound->pcm)) sound.reset();
+  if (sound) {
+    const platform::wav::Pcm& pcm = sound->pcm;
+    sound->frames = pcm.Frames();
+    sound->channels = pcm.channels;
+    sound->bitsPerSample = pcm.bitsPerSample;
+    sound->sampleRate = pcm.sampleRate;
+  }
+  if (platform::Headless()) {
+    Rec("LoadSound", {}, sound.get(), platform::ToUtf8(path));
+    return sound.release();  // owned by the platform for the whole run
+  }
+  if (sound) {
+    al::Upload(sound.get());
+    std::vector<std::uint8_t>().swap(sound->pcm.data);  // the device holds the samples now
+  }
+  return sound.release();
+}
+
 void PlaySound(Sound* sound, int channel, int flags) {
-  Rec("PlaySound", {static_cast<float>(channel), static_cast<float>(flags)}, sound);
+  if (platform::Headless()) return Rec("PlaySound", {F(channel), F(flags)}, sound);
+  al::PlaySound(sound, channel, flags);
 }
-void StopChannel(int channel) { Rec("StopChannel", {static_cast<float>(channel)}); }
-void SetChannelVolume(int channel, float v) { Rec("SetChannelVolume", {static_cast<float>(channel), v}); }
-void SetChannelPan(int channel, float p) { Rec("SetChannelPan", {static_cast<float>(channel), p}); }
-void SetChannelRate(int channel, float r) { Rec("SetChannelRate", {static_cast<float>(channel), r}); }
+
+void StopChannel(int channel) {
+  if (platform::Headless()) return Rec("StopChannel", {F(channel)});
+  al::StopChannel(channel);
+}
+
+void SetChannelVolume(int channel, float v) {
+  if (platform::Headless()) return Rec("SetChannelVolume", {F(channel), v});
+  al::SetChannelVolume(channel, v);
+}
+
+void SetChannelPan(int channel, float p) {
+  if (platform::Headless()) return Rec("SetChannelPan", {F(channel), p});
+  al::SetChannelPan(channel, p);
+}
+
+void SetChannelRate(int channel, float r) {
+  if (platform::Headless()) return Rec("SetChannelRate", {F(channel), r});
+  al::SetChannelRate(channel, r);
+}
+
 int PlayMusic(const std::u16string& path, int flags) {
-  Rec("PlayMusic", {static_cast<float>(flags)}, nullptr, platform::ToUtf8(path));
-  return -1;
+  const std::string file = platform::FixDataPath(path);
+  if (platform::Headless()) {
+    Rec("PlayMusic", {F(flags)}, nullptr, platform::ToUtf8(path));
+    return al::MusicReadable(file) ? 0 : -1;  // checked, not decoded
+  }
+  return al::PlayMusic(file, flags);
 }
-void StopMusic() { Rec("StopMusic", {}); }
-void PauseMusic() { Rec("PauseMusic", {}); }
-void ResumeMusic() { Rec("ResumeMusic", {}); }
-void SetMusicVolume(float v) { Rec("SetMusicVolume", {v}); }
+
+void StopMusic() {
+  if (platform::Headless()) return Rec("StopMusic", {});
+  al::StopMusic();
+}
+
+void PauseMusic() {
+  if (platform::Headless()) return Rec("PauseMusic", {});
+  al::PauseMusic();
+}
+
+void ResumeMusic() {
+  if (platform::Headless()) return Rec("ResumeMusic", {});
+  al::ResumeMusic();
+}
+
+void SetMusicVolume(float v) {
+  if (platform::Headless()) return Rec("SetMusicVolume", {v});
+  al::SetMusicVolume(v);
+}
 
 namespace platform {
-void AudioFocus(bool focused) { Rec(focused ? "AudioResume" : "AudioSuspend", {}); }
+void AudioFocus(bool focused) {
+  if (Headless()) return Rec(focused ? "AudioResume" : "AudioSuspend", {});
+  openal::Focus(focused);
+}
 }  // namespace platform

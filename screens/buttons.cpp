@@ -117,7 +117,7 @@ int MyGame::Menu_Basic(const std::vector<String>& items) {
 
   if (mdAll == 0 && !Held(kCtlUp) && !Held(kCtlDown) && !Held(kCtlButton1) &&
       !Held(kCtlButton2) && !Held(kCtlButton3) && !Held(kCtlMenu)) {
-    kdis[kLatchMenu] = 0;
+    kdis[kKdisMenu] = 0;
   }
   return result;
 }

@@ -16,32 +16,42 @@
 // ============================================================================================
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "core/controls_layout.h"
 #include "core/qelo.h"
+#include "screens/widgets.h"
 
 namespace {
 
-constexpr int kImgIcons = 90;   // frame 10 the makers' icon, frame 9 the "Created using" icon
-constexpr int kMakersFrame = 10;
+using screens::Held;
+using screens::kImgIcons;
+using screens::kImgRings;
+using screens::kSfxChoose;
+
+constexpr int kMakersFrame = 10;  // of the icons strip; frame 9 the "Created using" icon
 constexpr int kToolFrame = 9;
-constexpr int kImgCircle = 91;  // four ring frames of 256 x 256
-constexpr int kSfxAct = 99;
 constexpr int kSideRows = 17;
 constexpr int kPhaseEnd = 270;  // past it the next line begins, 360 degrees earlier
-
-constexpr int kUp = 0, kLeft = 3, kRight = 5, kDown = 8;
-constexpr int kButton1 = 10, kButton2 = 11, kButton3 = 12, kMenu = 20;
-
-bool Held(int key) { return PlayKey(key) != 0.0f; }
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 float SinDeg(double degrees) { return static_cast<float>(std::sin(degrees * 3.14159265358979323846 / 180.0)); }
 
-String Decimal(int32_t n) {
-  const std::string digits = std::to_string(n);
-  return String(digits.begin(), digits.end());
+// Texts live for the whole run so that drawing them every update allocates nothing.
+const String kGameBy = u"A Game by";
+const String kAuthor = u"@Dorvanek";
+const String kFor = u"for";
+const String kCreatedUsing = u"Created using";
+const String kToolAddress = u"www.glfw.org";
+const String kPlays = u"Plays : ";
+
+// Appends n in decimal; with a reused string this allocates nothing once it has grown.
+void AppendDecimal(String& out, int32_t n) {
+  char digits[16];
+  const int len = std::snprintf(digits, sizeof digits, "%d", n);
+  for (int i = 0; i < len; ++i) out += static_cast<char16_t>(digits[i]);
 }
 
 void Ring(int frame, float scaleX, float scaleY, float red, float green, float blue, float alpha,
@@ -49,7 +59,7 @@ void Ring(int frame, float scaleX, float scaleY, float red, float green, float b
   SetCol(red, green, blue, alpha);
   SetSize(scaleX, scaleY);
   SetRot(rotation);
-  DrawImg(kImgCircle, cx, cy, frame);
+  DrawImg(kImgRings, cx, cy, frame);
 }
 
 }  // namespace
@@ -102,7 +112,7 @@ int DefaultCredits() {
 
 int Credits(int mode) {
   // Phase: the table's last line (the empty one added at start-up) is never the current line.
-  const bool fast = Held(kUp) || Held(kLeft) || Held(kRight) || Held(kDown);
+  const bool fast = Held(kCtlUp) || Held(kCtlLeft) || Held(kCtlRight) || Held(kCtlDown);
   QELO_CredTickA += fast ? 5 : 1;
   if (QELO_CredTickA > kPhaseEnd) {
     QELO_CredTickA -= 360;
@@ -113,29 +123,29 @@ int Credits(int mode) {
   OverlayBackground(mode);
 
   // Closing: any button, the menu control or a pointer, once all were seen released.
-  const bool closing = Held(kButton1) || Held(kButton2) || Held(kButton3) || Held(kMenu) || mdAll > 0;
-  if (closing && kdis[kOptsLatchClose] == 0) {
+  const bool closing = Held(kCtlButton1) || Held(kCtlButton2) || Held(kCtlButton3) || Held(kCtlMenu) || mdAll > 0;
+  if (closing && kdis[kKdisClose] == 0) {
     LockKeys();
     QELO_OptCred = 0;
-    PlaySFX(kSfxAct);
+    PlaySFX(kSfxChoose);
   } else if (!closing) {
-    kdis[kOptsLatchClose] = 0;
+    kdis[kKdisClose] = 0;
   }
 
   // Who made the game, and what with.
   SetCol(255, 255, 255, 1.0f);
   SetSize(0.5f);
-  Text(96, 24, u"A Game by", 1, 1);
-  Text(96, 52, u"@Dorvanek", 1, 1);
-  Text(96, 80, u"for", 1, 1);
+  Text(96, 24, kGameBy, 1, 1);
+  Text(96, 52, kAuthor, 1, 1);
+  Text(96, 80, kFor, 1, 1);
   SetSize(1.0f);
   DrawImg(kImgIcons, 96, 128, kMakersFrame);
   SetSize(0.5f);
-  Text(jscrw - 96, jscrh - 128, u"Created using", 1, 1);
+  Text(jscrw - 96, jscrh - 128, kCreatedUsing, 1, 1);
   SetSize(1.0f);
   DrawImg(kImgIcons, jscrw - 96, jscrh - 80, kToolFrame);
   SetSize(0.5f);
-  Text(jscrw - 96, jscrh - 32, u"www.glfw.org", 1, 1);
+  Text(jscrw - 96, jscrh - 32, kToolAddress, 1, 1);
 
   // Rings: each grows a little later than the one before and shrinks away in reverse order.
   const float a = SinDeg(QELO_CredTickA);
@@ -168,7 +178,14 @@ int Credits(int mode) {
 
   ResetDraw();
   SetSize(0.5f);
-  Text(jscrw - 4, 4, u"Plays : " + Decimal(QELO_Set[5]), 2, 0);
-  Text(jscrw - 4, 26, Decimal(RealW) + u":" + Decimal(RealH), 2, 0);
+  static String corner;
+  corner = kPlays;
+  AppendDecimal(corner, QELO_Set[5]);
+  Text(jscrw - 4, 4, corner, 2, 0);
+  corner.clear();
+  AppendDecimal(corner, RealW);
+  corner += u':';
+  AppendDecimal(corner, RealH);
+  Text(jscrw - 4, 26, corner, 2, 0);
   return 0;
 }

@@ -36,10 +36,10 @@ void FollowPauseWithMusic() {
 
 int InGame() {
   if (!Held(kCtlMenu)) {
-    kdis[kLatchPauseKey] = 0;
-  } else if (kdis[kLatchPauseKey] == 0) {
+    kdis[kKdisPauseKey] = 0;
+  } else if (kdis[kKdisPauseKey] == 0) {
     QELO_Paused = 1 - QELO_Paused;
-    kdis[kLatchPauseKey] = 1;
+    kdis[kKdisPauseKey] = 1;
     FollowPauseWithMusic();
     LockKeys();
   }
@@ -63,9 +63,9 @@ int InGame() {
 
   // The corner pauses even while its button is hidden, and even during an ending (where the
   // next update lifts the pause again).
-  if (MouseIn_Radius(0.0f, 0.0f, kPauseCornerRadius) && mdis[kLatchPointer] == 0) {
+  if (MouseIn_Radius(0.0f, 0.0f, kPauseCornerRadius) && mdis[kMdisPointer] == 0) {
     QELO_Paused = 1;
-    mdis[kLatchPointer] = 1;
+    mdis[kMdisPointer] = 1;
     LockKeys();
     if (QELO_MusicPlaying == 1) PauseTune();
   }

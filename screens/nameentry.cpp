@@ -19,24 +19,30 @@
 // ============================================================================================
 #include <algorithm>
 
+#include "core/controls_layout.h"
 #include "core/qelo.h"
+#include "screens/widgets.h"
 
 namespace {
 
-constexpr int kImgIcons = 90;  // "icons" strip of 128 x 128 frames; frame 11 the finish button
-constexpr int kFinishFrame = 11;
+using screens::Held;
+using screens::kImgIcons;
+using screens::kSfxChoose;
+using screens::kSfxMove;
+
+constexpr int kFinishFrame = 11;  // of the icons strip
 constexpr float kFinishScale = 0.75f;
-constexpr int kSfxClick = 98;
-constexpr int kSfxAct = 99;
 constexpr int kKeyEnter = 13;  // framework key code, read directly: Enter finishes, never advances
 
-constexpr int kUp = 0, kLeft = 3, kRight = 5, kDown = 8;
-constexpr int kButton1 = 10, kButton2 = 11, kButton3 = 12, kButton4 = 13, kMenu = 20;
+// Texts live for the whole run so that drawing them every update allocates nothing.
+const String kTitle = u"Enter Your Name";
+const String kUpArrow = u">";
+const String kDownArrow = u"<";
+const String kFinish = u"Finish";
+const String kFinishGlyph = u"\u00ACI";  // the glyph escape of button 4
 
 // Character codes (character - 32) at the edges of the cycle.
 constexpr int32_t kBlank = 0, kBang = 1, kNine = 25, kGreater = 30, kAt = 32, kA = 33, kTilde = 94;
-
-bool Held(int key) { return PlayKey(key) != 0.0f; }
 
 }  // namespace
 
@@ -76,16 +82,16 @@ int EnterName(int mode) {
   int32_t& cursor = QELO_MenuPos[kNameCursor];
   if (cursor < 0 || cursor >= kNameBoxes) cursor = 0;
 
-  if (!Held(kButton1) && !Held(kButton2) && !Held(kButton3) && !Held(kButton4) && !Held(kMenu) &&
-      !Held(kUp) && !Held(kLeft) && !Held(kRight) && !Held(kDown)) {
-    kdis[kNameLatch] = 0;
+  if (!Held(kCtlButton1) && !Held(kCtlButton2) && !Held(kCtlButton3) && !Held(kCtlButton4) && !Held(kCtlMenu) &&
+      !Held(kCtlUp) && !Held(kCtlLeft) && !Held(kCtlRight) && !Held(kCtlDown)) {
+    kdis[kKdisMenu] = 0;
   }
 
   const int cx = jscrw / 2;
   const int cy = jscrh / 2;
   SetCol(255, 255, 255, 1.0f);
   SetSize(1.25f);
-  Text(cx, cy - 128, u"Enter Your Name", 1, 1);
+  Text(cx, cy - 128, kTitle, 1, 1);
   SetSize(1.0f);
 
   bool upArrow = false;
@@ -110,40 +116,40 @@ int EnterName(int mode) {
 
     SetRot(90);
     if (cursor == i) {
-      Text(x, y - 60, u">", 1, 1);
-      if (MouseIn_Centered(x - 8, y - 60, 64, 40) && mdAll > 0 && kdis[kNameLatch] == 0) upArrow = true;
-      Text(x, y + 60, u"<", 1, 1);
-      if (MouseIn_Centered(x - 8, y + 60, 64, 40) && mdAll > 0 && kdis[kNameLatch] == 0) downArrow = true;
+      Text(x, y - 60, kUpArrow, 1, 1);
+      if (MouseIn_Centered(x - 8, y - 60, 64, 40) && mdAll > 0 && kdis[kKdisMenu] == 0) upArrow = true;
+      Text(x, y + 60, kDownArrow, 1, 1);
+      if (MouseIn_Centered(x - 8, y + 60, 64, 40) && mdAll > 0 && kdis[kKdisMenu] == 0) downArrow = true;
     }
     SetRot(0);
   }
 
   // Character step: down wins over up; one step per update on the repeat timer.
-  kdis[kNameRepeat] = std::max(kdis[kNameRepeat] - 1, 0);
-  const bool down = Held(kDown) || downArrow;
-  const bool up = !down && (Held(kUp) || upArrow);
+  kdis[kKdisRepeatCount] = std::max(kdis[kKdisRepeatCount] - 1, 0);
+  const bool down = Held(kCtlDown) || downArrow;
+  const bool up = !down && (Held(kCtlUp) || upArrow);
   if (!down && !up) {
-    kdis[kNameRepeat] = 0;
-    kdis[kNameInterval] = kNameFirstInterval;
-  } else if (kdis[kNameRepeat] == 0) {
-    kdis[kNameRepeat] = kdis[kNameInterval];
-    kdis[kNameInterval] = std::max(kdis[kNameInterval] - 15, kNameFastestInterval);
-    PlaySFX(kSfxClick);
+    kdis[kKdisRepeatCount] = 0;
+    kdis[kKdisRepeatInterval] = kNameFirstInterval;
+  } else if (kdis[kKdisRepeatCount] == 0) {
+    kdis[kKdisRepeatCount] = kdis[kKdisRepeatInterval];
+    kdis[kKdisRepeatInterval] = std::max(kdis[kKdisRepeatInterval] - 15, kNameFastestInterval);
+    PlaySFX(kSfxMove);
     int32_t& c = QELO_Username[cursor];
     c = down ? NameCodeDown(c) : NameCodeUp(c);
   }
 
   // Cursor moves, delete and advance: the first that acts takes the latch.
-  if (kdis[kNameLatch] == 0) {
+  if (kdis[kKdisMenu] == 0) {
     bool acted = true;
-    if (Held(kLeft)) {
+    if (Held(kCtlLeft)) {
       cursor -= 1;
-    } else if (Held(kRight)) {
+    } else if (Held(kCtlRight)) {
       cursor += 1;
-    } else if (Held(kButton2)) {
+    } else if (Held(kCtlButton2)) {
       QELO_Username[cursor] = kBlank;
       cursor = std::max(cursor - 1, 0);
-    } else if (Held(kButton1) && !KeyDown(kKeyEnter)) {
+    } else if (Held(kCtlButton1) && !KeyDown(kKeyEnter)) {
       // Advancing onto a blank box copies the character, so a run of equal ones is quick.
       const int32_t remembered = QELO_Username[cursor];
       cursor += 1;
@@ -156,8 +162,8 @@ int EnterName(int mode) {
       acted = false;
     }
     if (acted) {
-      kdis[kNameLatch] = 1;
-      PlaySFX(kSfxClick);
+      kdis[kKdisMenu] = 1;
+      PlaySFX(kSfxMove);
     }
   }
   if (cursor < 0) cursor = kNameBoxes - 1;
@@ -171,14 +177,14 @@ int EnterName(int mode) {
   // The button-4 glyph alternates every second between its joypad and keyboard forms.
   KeyPadMouse = Millisecs() % 2000 < 1000 ? 1 : 0;
   SetSize(0.5f);
-  Text(48, 84, u"Finish", 1, 1);
-  Text(48, 66, u"\u00ACI", 1, 1);
+  Text(48, 84, kFinish, 1, 1);
+  Text(48, 66, kFinishGlyph, 1, 1);
 
   // Finish: the score request goes out at the end of this update, once a name exists.
-  if (kdis[kNameLatch] == 0 && (Held(kButton4) || Held(kMenu) || KeyDown(kKeyEnter) || finishPressed)) {
+  if (kdis[kKdisMenu] == 0 && (Held(kCtlButton4) || Held(kCtlMenu) || KeyDown(kKeyEnter) || finishPressed)) {
     QELO_ForceSend = 1;
     QELO_OptCred = 0;
-    PlaySFX(kSfxAct);
+    PlaySFX(kSfxChoose);
     LockKeys();
     Save();
   }

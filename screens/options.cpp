@@ -23,29 +23,35 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/controls_layout.h"
 #include "core/qelo.h"
+#include "screens/widgets.h"
 
 namespace {
 
-constexpr int kImgOptions = 81;     // "options" strip of 68 x 68 icons; frame 48 the backdrop tile
+using screens::Held;
+using screens::kSfxChoose;
+using screens::kSfxMove;
+
+constexpr int kImgOptions = 81;  // "options" strip of 68 x 68 icons; frame 48 the backdrop tile
 constexpr int kBackdropFrame = 48;
-constexpr int kSfxClick = 98;       // a selection or value moved
-constexpr int kSfxAct = 99;         // an entry acted, or a screen opened or closed
-
-// Buttons and directions of the five-bank PlayKey.
-constexpr int kUp = 0, kLeft = 3, kRight = 5, kDown = 8;
-constexpr int kButton1 = 10, kButton2 = 11, kButton3 = 12, kMenu = 20;
-
-bool Held(int key) { return PlayKey(key) != 0.0f; }
 
 // What a row does beyond editing its slot.
 enum class RowKind { Back, Fullscreen, Overscan, Value, Screenshot, Framerate };
 
+// Texts live for the whole run so that drawing them every update allocates nothing.
 struct OptionRow {
-  const char16_t* label;
+  String label;
   int slot, min, max, icon, words;
   RowKind kind;
 };
+
+const String kWordOff = u"Off   ";
+const String kWordOn = u"    On";
+const String kWordInverted = u"Inverted   ";
+const String kWordStandard = u"   Standard";
+const String kNotchValue = u"#";
+const String kNotch = u".";
 
 const OptionRow kDesktopRows[] = {
     {u"Back", kOptsActionSlot, 0, 0, 0, 0, RowKind::Back},
@@ -83,7 +89,7 @@ void DrawOverscanGuides() {
 void CloseOptions() {
   QELO_OptCred = 0;
   LockKeys();
-  PlaySFX(kSfxAct);
+  PlaySFX(kSfxChoose);
   Save();
 }
 
@@ -138,7 +144,7 @@ int Option(int y, int slot, int row, int icon, const String& label, int min, int
       QELO_MenuPos[kOptsSelected] = row;
       kdis[kOptsPress] = kPressSelected;
       kdis[kOptsLatchToggle] = 1;
-      PlaySFX(kSfxClick);
+      PlaySFX(kSfxMove);
     }
   }
 
@@ -152,10 +158,10 @@ int Option(int y, int slot, int row, int icon, const String& label, int min, int
   SetSize(1.0f);
 
   if (min == 0 && max == 1) {
-    const char16_t* shown = nullptr;
-    if (words == 0) shown = value == 0 ? u"Off   " : value == 1 ? u"    On" : nullptr;
-    if (words == 2) shown = value == 1 ? u"Inverted   " : value == 0 ? u"   Standard" : nullptr;
-    if (shown != nullptr) Text(cx + 72, y - 8, shown, 1, 1);
+    const String* shown = nullptr;
+    if (words == 0) shown = value == 0 ? &kWordOff : value == 1 ? &kWordOn : nullptr;
+    if (words == 2) shown = value == 1 ? &kWordInverted : value == 0 ? &kWordStandard : nullptr;
+    if (shown != nullptr) Text(cx + 72, y - 8, *shown, 1, 1);
     if (!selected()) return 0;
     // One flip per press, also for a press that slid here from a notch.
     if (MouseIn_Centered(cx + 72, y, 220, 62) && kdis[kOptsLatchToggle] == 0 &&
@@ -163,7 +169,7 @@ int Option(int y, int slot, int row, int icon, const String& label, int min, int
       kdis[kOptsPress] = kPressSelected;
       kdis[kOptsLatchToggle] = 1;
       value = 1 - value;
-      PlaySFX(kSfxClick);
+      PlaySFX(kSfxMove);
     }
   } else if (min == 0 && max == 10) {
     // Eleven notches rising two units a step; "#" marks the value. A held pointer sliding
@@ -171,15 +177,15 @@ int Option(int y, int slot, int row, int icon, const String& label, int min, int
     for (int k = 0; k <= 10; ++k) {
       const int xk = cx + 22 * k - 88;
       if (value == k) {
-        Text(xk, y + 2, u"#", 1, 1);
+        Text(xk, y + 2, kNotchValue, 1, 1);
       } else {
-        Text(xk, y + 2 - 2 * k, u".", 1, 1);
+        Text(xk, y + 2 - 2 * k, kNotch, 1, 1);
       }
       if (selected() && MouseIn_Centered(xk - 6, y, 22, 46)) {
         kdis[kOptsPress] = kPressNotch;
         if (value != k) {
           value = k;
-          PlaySFX(kSfxClick);
+          PlaySFX(kSfxMove);
         }
       }
     }
@@ -187,21 +193,21 @@ int Option(int y, int slot, int row, int icon, const String& label, int min, int
   }
 
   if (selected()) {
-    if (Held(kLeft)) {
+    if (Held(kCtlLeft)) {
       if (kdis[kOptsLatchStep] == 0) {
         kdis[kOptsLatchStep] = 1;
         value -= 1;
-        PlaySFX(kSfxClick);
+        PlaySFX(kSfxMove);
       }
-    } else if (Held(kRight) && kdis[kOptsLatchStep] == 0) {
+    } else if (Held(kCtlRight) && kdis[kOptsLatchStep] == 0) {
       kdis[kOptsLatchStep] = 1;
       value += 1;
-      PlaySFX(kSfxClick);
+      PlaySFX(kSfxMove);
     }
     value = std::clamp<int32_t>(value, min, max);
-    if (kdis[kOptsLatchAct] == 0 && (Held(kButton1) || Held(kButton2))) {
+    if (kdis[kOptsLatchAct] == 0 && (Held(kCtlButton1) || Held(kCtlButton2))) {
       value = value == min ? max : min;
-      PlaySFX(kSfxAct);
+      PlaySFX(kSfxChoose);
       LockKeys();
       return 1;
     }
@@ -281,9 +287,9 @@ int Options(int mode) {
     if (std::abs(QELO_MenuPos[kOptsVelocity]) > 3) kdis[kOptsAutoScrollOff] = 1;
   }
 
-  if (!Held(kButton1) && !Held(kButton2)) kdis[kOptsLatchAct] = 0;
-  if (!Held(kLeft) && !Held(kRight)) kdis[kOptsLatchStep] = 0;
-  if (!Held(kUp) && !Held(kDown)) kdis[kOptsLatchSelect] = 0;
+  if (!Held(kCtlButton1) && !Held(kCtlButton2)) kdis[kOptsLatchAct] = 0;
+  if (!Held(kCtlLeft) && !Held(kCtlRight)) kdis[kOptsLatchStep] = 0;
+  if (!Held(kCtlUp) && !Held(kCtlDown)) kdis[kOptsLatchSelect] = 0;
   if (mdAll == 0) {
     kdis[kOptsPress] = kPressFree;
     kdis[kOptsLatchToggle] = 0;
@@ -292,26 +298,26 @@ int Options(int mode) {
   if (kdis[kOptsLatchSelect] == 0) {
     int& selected = QELO_MenuPos[kOptsSelected];
     bool moved = false;
-    if (Held(kUp) && selected > 0) {
+    if (Held(kCtlUp) && selected > 0) {
       selected -= 1;
       moved = true;
-    } else if (Held(kDown) && selected < last) {
+    } else if (Held(kCtlDown) && selected < last) {
       selected += 1;
       moved = true;
     }
     if (moved) {
       kdis[kOptsLatchSelect] = 1;
-      PlaySFX(kSfxClick);
+      PlaySFX(kSfxMove);
       kdis[kOptsAutoScrollOff] = 0;
     }
   }
 
-  const bool closeHeld = Held(kButton3) || Held(kMenu);
-  if (closeHeld && kdis[kOptsLatchClose] == 0) {
+  const bool closeHeld = Held(kCtlButton3) || Held(kCtlMenu);
+  if (closeHeld && kdis[kKdisClose] == 0) {
     CloseOptions();
     kdis[kOptsAutoScrollOff] = 0;
   } else if (!closeHeld) {
-    kdis[kOptsLatchClose] = 0;
+    kdis[kKdisClose] = 0;
   }
   return 0;
 }

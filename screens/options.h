@@ -8,13 +8,12 @@ constexpr int kOptsTarget = 47;    // scroll target: the wanted y of row 0 (the 
 constexpr int kOptsScroll = 48;    // scroll position: the y of row 0 as drawn this update
 constexpr int kOptsSelected = 49;  // the selected row, 0 the "Back" row
 
-// ---- Options screen: kdis entries ---------------------------------------------------------------
+// ---- Options screen: kdis entries (closing by key is kKdisClose, core/controls_layout.h) -------
 constexpr int kOptsLatchAct = 30;      // button 1 or 2 activating the selected row
 constexpr int kOptsLatchStep = 31;     // left or right stepping the selected row's value
 constexpr int kOptsLatchSelect = 32;   // up or down moving the selection
 constexpr int kOptsLatchToggle = 33;   // pointer toggle of an on/off row; set by a selecting press
 constexpr int kOptsPress = 34;         // the pointer's current press, one of the states below
-constexpr int kOptsLatchClose = 38;    // closing by button 3 or the menu control (credits too)
 constexpr int kOptsAutoScrollOff = 47; // 1 stops scrolling to the selected row
 // States of kdis[kOptsPress].
 constexpr int kPressFree = 0;
@@ -26,12 +25,9 @@ constexpr int kOptsRowPitch = 116;
 constexpr int kOptsTargetTop = 128;  // the scroll target never stays above this
 constexpr int kOptsActionSlot = 99;  // settings slot the two action rows edit (held at 0)
 
-// ---- Name entry ----------------------------------------------------------------------------------
+// ---- Name entry (latch kKdisMenu, repeat counters kKdisRepeatCount/Interval) --------------------
 constexpr int kNameCursor = 47;   // QELO_MenuPos entry: the box being edited (shares 47 with options)
 constexpr int kNameBoxes = 13;    // boxes edited: QELO_Username[0..12]
-constexpr int kNameLatch = 0;     // kdis: cursor moves, delete, advance and finish
-constexpr int kNameRepeat = 1;    // kdis, a counter: updates until a held up/down steps again
-constexpr int kNameInterval = 2;  // kdis, a counter: the countdown the next step sets
 constexpr int kNameFirstInterval = 30;
 constexpr int kNameFastestInterval = 2;
 

@@ -235,20 +235,20 @@ PauseOption Keys() {
   const bool down = Held(kCtlDown);
   const bool choose = Held(kCtlButton1) || Held(kCtlButton2);
   int& sel = QELO_MenuPos[kMenuPauseSel];
-  if (!up && !down && !choose) kdis[kLatchPause] = 0;
-  if (sel > kOptQuit && up && kdis[kLatchPause] == 0) {
-    kdis[kLatchPause] = 1;
+  if (!up && !down && !choose) kdis[kKdisPauseMenu] = 0;
+  if (sel > kOptQuit && up && kdis[kKdisPauseMenu] == 0) {
+    kdis[kKdisPauseMenu] = 1;
     sel -= 1;
     QELO_MenuPos[kMenuPauseIdle] = 0;
     PlaySFX(kSfxMove);
   }
-  if (sel < kOptOptions && down && kdis[kLatchPause] == 0) {
-    kdis[kLatchPause] = 1;
+  if (sel < kOptOptions && down && kdis[kKdisPauseMenu] == 0) {
+    kdis[kKdisPauseMenu] = 1;
     sel += 1;
     QELO_MenuPos[kMenuPauseIdle] = 0;
     PlaySFX(kSfxMove);
   }
-  if (kdis[kLatchPause] == 0 && choose && sel >= kOptQuit && sel <= kOptOptions) {
+  if (kdis[kKdisPauseMenu] == 0 && choose && sel >= kOptQuit && sel <= kOptOptions) {
     return static_cast<PauseOption>(sel);
   }
   return kOptNone;

@@ -23,9 +23,7 @@ namespace {
 constexpr int kScoresPerDifficulty = 20;  // five best, five latest, five tallies, spare
 constexpr int kLatestOffset = 5;
 constexpr int kRanks = 5;
-constexpr int kPlrStride = 100;
-constexpr int kPlrScore = 50;
-constexpr int kPlrShownScore = 53;
+// The player record's fields (kPlrStride, kPlrScore, kPlrShownScore): world/layout.h.
 constexpr int kRowChars = 8;
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;

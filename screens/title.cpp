@@ -11,6 +11,7 @@
 // title button opens options, credits or the name entry.
 // ============================================================================================
 #include <algorithm>
+#include <cstring>
 
 #include "core/qelo.h"
 #include "screens/widgets.h"
@@ -132,13 +133,18 @@ constexpr int kMaxTitleRows = 5;
 const String& TitleLabel(TitleAction action) {
   static const String start = u"Start Game", options = u"Options", credits = u"Credits",
                       quit = u"Quit";
+  // The name row is rebuilt only when the name changes, so the title allocates nothing per update.
   static String name;
+  static int32_t nameFrom[kUsernameLen];
   switch (action) {
     case kActStart:
       return start;
     case kActName:
-      name.assign(u"Name - ");
-      name += MyName();
+      if (name.empty() || std::memcmp(nameFrom, QELO_Username, sizeof nameFrom) != 0) {
+        std::memcpy(nameFrom, QELO_Username, sizeof nameFrom);
+        name.assign(u"Name - ");
+        name += MyName();
+      }
       return name;
     case kActOptions:
       return options;
@@ -208,7 +214,7 @@ void TitleColumn(MyGame* game, const TitleAction* rows, int count, const TitleLa
   const bool button1 = Held(kCtlButton1);
   if (button1 && sel >= 0 && sel <= last) hit[sel] = true;
   if (mdAll == 0 && !Held(kCtlUp) && !Held(kCtlDown) && !Held(kCtlButton2) && !button1) {
-    kdis[kLatchMenu] = 0;
+    kdis[kKdisMenu] = 0;
   }
 
   for (int k = 0; k <= last; ++k) {

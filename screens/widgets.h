@@ -17,11 +17,8 @@ namespace screens {
 // Control slots (kCtlUp, kCtlButton1, kCtlMenu, ...) come from core/controls_layout.h and the
 // draw-style slots (kStyleScaleX, ...) from core/drawlist.h.
 
-// ---- Press latches ------------------------------------------------------------------------------
-constexpr int kLatchMenu = 0;    // kdis: title buttons and the difficulty list
-constexpr int kLatchPause = 1;   // kdis: the pause menu
-constexpr int kLatchPauseKey = 20;  // kdis: the menu control that opens and closes the pause
-constexpr int kLatchPointer = 0;    // mdis: the pointer press
+// Press latches (kKdisMenu, kKdisPauseMenu, kKdisPauseKey, kMdisPointer) come from
+// core/controls_layout.h too.
 
 // ---- Sounds --------------------------------------------------------------------------------
 constexpr int kSfxMove = 98;    // a highlight or value moves; the toy's ball bounces
@@ -50,7 +47,7 @@ constexpr int kIconCogFront = 14;
 // True while the control slot is held on any device.
 inline bool Held(int slot) { return PlayKey(slot) != 0.0f; }
 
-inline bool MenuLatchFree() { return kdis[kLatchMenu] == 0; }
+inline bool MenuLatchFree() { return kdis[kKdisMenu] == 0; }
 
 // An action of a menu: every latch is set and the sound plays.
 inline void MenuAction(int sfx) {

@@ -1,6 +1,8 @@
 // The game world: level and distance field, play routine, resets, particles.
+// Record layouts of grid, plr, obj, part and astar: world/layout.h.
 #pragma once
 #include "core/globals.h"
+#include "world/layout.h"
 
 int WhichWayDoIGo(float from, float to, int lo, int hi);
 float Dist(float x1, float y1, float x2, float y2);
@@ -16,3 +18,44 @@ int ResetStars();
 int ThrowParticle(float x, float y, int kind, int colour, float angle, float speed);
 int Gimme(int points, float x, float y, int player);
 int DoParticles();
+
+namespace world {
+
+// ---- Cells ----------------------------------------------------------------------------------
+// The laid-out cells run over x = 0..W and y = 0..H (W = plr[61], H = plr[62], possibly
+// fractional). Anything beyond them counts as a wall and is never read or written.
+
+inline float CellsW() { return plr[kPlrCellsW]; }
+inline float CellsH() { return plr[kPlrCellsH]; }
+inline float Tile() { return plr[kPlrTile]; }
+
+inline bool InCells(int x, int y) {
+  return x >= 0 && y >= 0 && x < kGridRowCells && static_cast<float>(x) <= CellsW() &&
+         static_cast<float>(y) <= CellsH();
+}
+inline int CellIndex(int x, int y) { return (x + kGridRowCells * y) * kCellStride; }
+// A cell type counts as a wall when its truncated value is 1.
+inline bool IsWallType(float v) { return static_cast<int>(v) == 1; }
+// Wall test that treats every cell beyond the laid-out ones as a wall.
+inline bool IsWallCell(int x, int y) {
+  return !InCells(x, y) || IsWallType(grid[CellIndex(x, y) + kCellType]);
+}
+
+// Sets `out` to `prefix` followed by n in decimal, reusing out's storage (no allocation once the
+// string has grown to fit).
+void AssignNumber(String& out, const char16_t* prefix, int n);
+
+// ---- Level statistics (read by tests and benchmarks) ------------------------------------------
+struct LevelStats {
+  int maxTries = 0;   // the most draws one placement of the last level needed
+  int rebuilds = 0;   // levels thrown away because their objects could not be placed
+  int unplaced = 0;   // objects left out after the last permitted rebuild (degenerate windows)
+};
+const LevelStats& LastLevelStats();
+
+// Draw bound of one placement (enemy, pickup or relocation), and how many fresh levels a game
+// start may build before it gives up placing what is left.
+constexpr int kPlaceTries = 50000;
+constexpr int kMaxRebuilds = 20;
+
+}  // namespace world

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/http.h"
 #include "platform/internal.h"
 
 namespace platform::headless {
@@ -24,6 +25,7 @@ bool Active() { return g_active; }
 
 void Reset() {
   ResetInput();
+  DropAsyncEvents();
   g_calls.clear();
   g_recording = true;
   g_time = 0;

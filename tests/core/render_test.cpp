@@ -2,7 +2,11 @@
 // committed list, checked through the headless backend's recorded graphics calls.
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <string>
 
 #include "core/qelo.h"
 #include "platform/headless/headless.h"
@@ -39,6 +43,19 @@ const Call* First(const std::string& op) {
     if (c.op == op) return &c;
   }
   return nullptr;
+}
+
+// A 64 x 32 picture cut into two 32 x 32 frames, written once to a temporary file.
+Image* TwoFrameImage() {
+  static Image* image = [] {
+    char dir[] = "/tmp/cg-render-test-XXXXXX";
+    if (mkdtemp(dir) == nullptr) return static_cast<Image*>(nullptr);
+    const std::string file = std::string(dir) + "/two.png";
+    std::vector<unsigned char> rgba(64 * 32 * 4, 200);
+    stbi_write_png(file.c_str(), 64, 32, 4, rgba.data(), 64 * 4);
+    return LoadImage(platform::FromUtf8(file), 32, 32, 2, 1);
+  }();
+  return image;
 }
 
 void Commit() {
@@ -220,6 +237,30 @@ TEST(Render, SkipsImageRecordsThatNameNoFrame) {
   Render();
   EXPECT_EQ(platform::headless::CountOps("DrawImage"), 0);
   EXPECT_EQ(platform::headless::CountOps("SetAlpha"), 1 + Bufferup);  // colour still set
+}
+
+TEST(Render, DrawsImageRecordsOfLoadedFrames) {
+  Fresh(800, 600);
+  Image* image = TwoFrameImage();
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(ImageFrameCount(image), 2);
+  QELO_Img[3] = image;
+  QELO_ImgD[3] = 5;  // a frame table that claims more frames than the picture has
+  SetSize(2, 3);
+  SetRot(30);
+  for (int frame = 0; frame < 5; ++frame) DrawImg(3, 10.0f * frame, 7, frame);
+  Commit();
+  Render();
+  std::vector<std::vector<float>> drawn;
+  for (const Call& c : Calls()) {
+    if (c.op == "DrawImage") {
+      EXPECT_EQ(c.ref, image);
+      drawn.push_back(c.args);
+    }
+  }
+  // x, y, rotation, scale x, scale y, frame; frames 2..4 name no frame of the picture.
+  const std::vector<std::vector<float>> expected = {{0, 7, 30, 2, 3, 0}, {10, 7, 30, 2, 3, 1}};
+  EXPECT_EQ(drawn, expected);
 }
 
 TEST(Render, ReplaysAtMost4999AndRepairsFrameCounts) {

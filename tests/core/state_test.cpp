@@ -321,6 +321,9 @@ TEST(Identity, MyNameIsAlwaysThirteenCharacters) {
   EXPECT_EQ(MyName(), u"Enter Name   ");
   setName(u"");
   EXPECT_EQ(MyName(), u"             ");
+  QELO_Username[0] = INT32_MAX;  // from a hand-edited state: wraps, no overflow
+  QELO_Username[1] = -32;
+  EXPECT_EQ(MyName(), String(u"\x1f") + String(1, u'\0') + String(11, u' '));
 }
 
 TEST(Identity, MyUserIdPadsAndCutsBothParts) {

@@ -30,6 +30,7 @@ long ResidentKiB() {
 
 // The keys a player uses: arrows, WASD, fire and menu buttons, Enter, Escape, letters.
 const int kKeys[] = {37, 38, 39, 40, 87, 65, 83, 68, 90, 88, 67, 86, 66, 78, 32, 13, 27, 8, 46, 192};
+constexpr size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
 void StartProgram() {
   bbInit();
@@ -53,19 +54,21 @@ int main(int argc, char** argv) {
   std::mt19937 rng(seed);
   auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
 
+  bool held[kKeyCount] = {};
   StartProgram();
   long restarts = 0, games = 0, warmKiB = 0, peakAfterWarm = 0;
   int lastMode = 0;
   for (long u = 0; u < updates; ++u) {
-    // Input for this update: hold or release a few keys, move and click, push sticks.
-    for (int k = 0; k < 2; ++k) {
-      if (chance(20)) {
-        const int key = kKeys[rng() % (sizeof kKeys / sizeof kKeys[0])];
-        platform::headless::SetKey(key, chance(50));
+    // Input for this update: a key goes down now and then and is let go again soon, so the
+    // menus' press latches clear and the game moves on through its screens.
+    for (size_t k = 0; k < kKeyCount; ++k) {
+      if (held[k] ? chance(25) : chance(1)) {
+        held[k] = !held[k];
+        platform::headless::SetKey(kKeys[k], held[k]);
       }
     }
     if (chance(3)) platform::headless::SetMouse(static_cast<float>(rng() % 640), static_cast<float>(rng() % 480));
-    if (chance(2)) platform::headless::SetMouseButton(chance(40));
+    if (chance(2)) platform::headless::SetMouseButton(chance(30));
     if (chance(1)) {
       const int unit = static_cast<int>(rng() % 2);
       platform::headless::SetJoyConnected(unit, true);
@@ -89,7 +92,8 @@ int main(int argc, char** argv) {
 
     if (updates >= 10 && u % (updates / 10) == 0) {
       const long kib = ResidentKiB();
-      std::printf("soak: update %ld  games %ld  restarts %ld  resident %ld KiB\n", u, games, restarts, kib);
+      std::printf("soak: update %ld  games %ld  restarts %ld  mode %d  overlay %d  resident %ld KiB\n", u,
+                  games, restarts, QELO_GameMode, QELO_OptCred, kib);
       std::fflush(stdout);
       if (u >= updates / 5 && warmKiB == 0) warmKiB = kib;
       if (warmKiB != 0 && kib > peakAfterWarm) peakAfterWarm = kib;
@@ -99,7 +103,13 @@ int main(int argc, char** argv) {
   std::printf("soak: done, %ld updates, %ld games, %ld restarts, resident %ld KiB (after warm-up %ld KiB)\n",
               updates, games, restarts, finalKiB, warmKiB);
   // Memory must not keep growing once the game has warmed up; allow 8 MiB of slack for caches.
-  if (warmKiB != 0 && finalKiB > warmKiB + 8192) {
+  // (The address sanitizer keeps freed blocks in quarantine, so its resident size grows anyway.)
+#if defined(__SANITIZE_ADDRESS__)
+  const bool checkMemory = false;
+#else
+  const bool checkMemory = true;
+#endif
+  if (checkMemory && warmKiB != 0 && finalKiB > warmKiB + 8192) {
     std::fprintf(stderr, "soak: memory grew from %ld to %ld KiB\n", warmKiB, finalKiB);
     return 1;
   }

@@ -1,0 +1,205 @@
+// ============================================================================================
+// assets.cpp — the asset tables and the loading screen.
+//
+// [SECTION] Loaders         LoadImg, LoadFont, LoadSFX
+// [SECTION] Loading steps   the table of what each step loads, MyGame::LoadScreen
+// [SECTION] Loading picture the background, the falling logo tiles, "Loading" between dots
+//
+// Owns the slot tables QELO_Img, QELO_ImgD, QELO_ImgW, QELO_ImgH, QELO_SFX and QELO_Font, which
+// only the loaders write, and the loading counter QELO_Loader after start-up. Assets are loaded
+// once, one step per update, and never released. A missing or broken file leaves its slot null
+// and loading goes on: the renderer skips empty image slots and PlaySFX skips empty sounds.
+// ============================================================================================
+#include "core/assets.h"
+
+#include <string>
+
+#include "core/qelo.h"
+
+namespace {
+
+// Slots the loading steps and the loading picture name (the rest stand in the step table).
+namespace slots {
+constexpr int kGfx = 1, kTile = 2, kMenu = 68, kLogo = 69;
+constexpr int kCommonFirst = 70;  // image slots from here on come from common/
+constexpr int kLogoTiles = 95;    // common/QELOLogo.png cut into 32 x 32 tiles (loading picture)
+constexpr int kLogoWhole = 96;    // the same picture whole
+constexpr int kFont = 99;         // common/bandwidth.png: the bitmap font
+constexpr int kLoadingSound = 96; // effect slot of the loading sound
+}  // namespace slots
+
+constexpr int kSetLoadingStarted = 100;  // settings slot set by the first loading step
+constexpr int kFontFrame = 64;           // glyph frames are 64 x 64
+constexpr int kFontGlyphs = 128;
+constexpr int kHandleCentred = 1;        // LoadImage flags: the handle at each frame's centre
+
+String Decimal(int n) { return platform::FromUtf8(std::to_string(n)); }
+
+// "common/<name>.png" for the shared slots, "<game number>/<name>.png" for the game's own.
+String ImagePath(int slot, const String& name) {
+  const String folder = slot >= slots::kCommonFirst ? String(u"common/") : Decimal(QELO_GameNum) + u"/";
+  return folder + name + u".png";
+}
+
+bool ImageSlot(int slot) { return slot >= 0 && slot < kImgSlots; }
+
+}  // namespace
+
+// ============================================================================================
+// [SECTION] Loaders
+// ============================================================================================
+
+int LoadImg(int slot, const String& name, int frameWidth, int frameHeight, int frames) {
+  if (!ImageSlot(slot)) return 0;
+  QELO_ImgD[slot] = frames;
+  QELO_ImgW[slot] = static_cast<float>(frameWidth);
+  QELO_ImgH[slot] = static_cast<float>(frameHeight);
+  QELO_Img[slot] = LoadImage(ImagePath(slot, name), frameWidth, frameHeight, frames, kHandleCentred);
+  return 0;
+}
+
+int LoadFont(int slot, const String& name) {
+  if (!ImageSlot(slot)) return 0;
+  QELO_Img[slot] = LoadImage(ImagePath(slot, name), kFontFrame, kFontFrame, kFontGlyphs, kHandleCentred);
+  QELO_ImgD[slot] = kFontGlyphs;
+  QELO_Font = slot;  // set even when the picture is missing: Text then draws from an empty slot
+  return 0;
+}
+
+int LoadSFX(int slot, int file) {
+  if (slot < 0 || slot >= kSfxSlots) return 0;
+  const int n = file == -1 ? slot : file;
+  QELO_SFX[slot] = nullptr;
+  String path;
+  if (n >= 0 && n <= 9) {
+    path = Decimal(QELO_GameNum) + u"/sfx/00" + Decimal(n) + u".wav";
+  } else if (n >= 10 && n <= 69) {
+    path = Decimal(QELO_GameNum) + u"/sfx/0" + Decimal(n) + u".wav";
+  } else if (n >= 70 && n <= 99) {
+    path = u"common/0" + Decimal(n) + u".wav";
+  } else {
+    return 0;  // no such effect file: the slot stays empty
+  }
+  QELO_SFX[slot] = LoadSound(path);
+  return 0;
+}
+
+// ============================================================================================
+// [SECTION] Loading steps
+// ============================================================================================
+
+namespace {
+
+// One image and at most one sound per step, image first.
+struct ImageStep {
+  int step;
+  int slot;
+  const char16_t* name;
+  int frameWidth, frameHeight, frames;
+  int sfx;  // effect slot loaded after the image, -1 none
+};
+
+constexpr ImageStep kImageSteps[] = {
+    {2, slots::kLogoTiles, u"QELOLogo", 32, 32, 1024, slots::kLoadingSound},
+    {30, slots::kLogoWhole, u"QELOLogo", 1024, 1024, 1, 98},
+    {31, 70, u"part-shapefull", 32, 32, 16, 99},
+    {32, 71, u"parts_shape", 32, 32, 16, 95},
+    {33, 72, u"parts_smoke", 32, 32, 16, -1},
+    {34, 73, u"parts_cluster", 32, 32, 16, -1},
+    {35, 74, u"parts_stars", 32, 32, 16, -1},
+    {36, 80, u"Buttons", 64, 64, 16, -1},
+    {37, 90, u"icons", 128, 128, 16, -1},
+    {38, 91, u"circle", 256, 256, 4, -1},
+    {39, slots::kLogo, u"logo", 1024, 512, 1, -1},
+    {40, slots::kMenu, u"menu", 1024, 1024, 4, -1},
+    {41, 81, u"options", 68, 68, 49, -1},
+    {42, 82, u"scoreboard", 256, 256, 1, -1},
+    {43, slots::kTile, u"tile", 12, 12, 25, -1},
+    {44, slots::kGfx, u"gfx", 36, 36, 49, -1},
+};
+
+constexpr int kFontStep = 1;
+constexpr int kLoadingSoundStep = 5;  // plays the loading sound loaded by steps 1 and 2
+// The game's own effects, one per step from step 45 on.
+constexpr int kSfxStepFirst = 45;
+constexpr int kGameEffects[] = {2, 3, 10, 11, 12, 13, 14, 1, 4, 5};
+constexpr int kGameEffectCount = static_cast<int>(sizeof kGameEffects / sizeof kGameEffects[0]);
+
+void RunLoadStep(int step) {
+  if (step == kFontStep) {
+    QELO_Set[kSetLoadingStarted] = 1;
+    LoadFont(slots::kFont, u"bandwidth");
+    LoadSFX(slots::kLoadingSound, -1);
+    return;
+  }
+  if (step == kLoadingSoundStep) {
+    PlaySFX(slots::kLoadingSound);
+    return;
+  }
+  for (const ImageStep& s : kImageSteps) {
+    if (s.step != step) continue;
+    LoadImg(s.slot, s.name, s.frameWidth, s.frameHeight, s.frames);
+    if (s.sfx >= 0) LoadSFX(s.sfx, -1);
+    return;
+  }
+  if (step >= kSfxStepFirst && step < kSfxStepFirst + kGameEffectCount) {
+    LoadSFX(kGameEffects[step - kSfxStepFirst], -1);
+  }
+}
+
+// ============================================================================================
+// [SECTION] Loading picture
+// ============================================================================================
+
+constexpr float kBackRed = 180.0f, kBackGreen = 160.0f, kBackBlue = 120.0f;
+constexpr float kBackMargin = 128.0f;  // the background overhangs the virtual screen by this
+constexpr int kLogoTilesAcross = 32;   // the logo is 32 x 32 tiles of 32 pixels ...
+constexpr float kLogoTileScale = 0.5f; // ... drawn 16 units wide
+constexpr double kLogoFirstTile = 239.85;  // centre of tile (0, 0) left of and above the middle
+constexpr double kLogoTileStep = 15.99;
+constexpr int kTilesFrom = 3;          // tiles show once the counter is past 2
+constexpr float kTextRise = 64.0f;     // "Loading" sits this far above the bottom edge
+
+void DrawLoadingPicture(int loader) {
+  ResetDraw();
+  SetCol(kBackRed, kBackGreen, kBackBlue, 1.0f);
+  Rect(-kBackMargin, -kBackMargin, static_cast<float>(jscrw) + 2 * kBackMargin,
+       static_cast<float>(jscrh) + 2 * kBackMargin);
+  ResetDraw();
+
+  if (loader >= kTilesFrom) {
+    SetSize(kLogoTileScale, kLogoTileScale);
+    const int cx = jscrw / 2, cy = jscrh / 2;
+    for (int i = 0; i < kLogoTilesAcross; ++i) {
+      for (int j = 0; j < kLogoTilesAcross; ++j) {
+        // Each tile falls from above: the bottom rows land first, left tiles slightly earlier.
+        const double t = 30.0 - (j - 0.3 * i) * 0.25 - loader;
+        const double drop = t > 0.0 ? 5.0 * t * t : 0.0;
+        const double x = cx - kLogoFirstTile + kLogoTileStep * i;
+        const double y = cy - kLogoFirstTile + kLogoTileStep * j - drop;
+        DrawImg(slots::kLogoTiles, static_cast<float>(x), static_cast<float>(y), i + kLogoTilesAcross * j);
+      }
+    }
+  }
+
+  ResetDraw();
+  if (QELO_Font != 0) {
+    const String dots = rstr(u"", loader % 4 + 1, u".");
+    Text(static_cast<float>(jscrw / 2), static_cast<float>(jscrh) - kTextRise,
+         dots + u"Loading" + dots, 1.0f, 1.0f);
+  }
+}
+
+}  // namespace
+
+int MyGame::LoadScreen() {
+  RunLoadStep(QELO_Loader);
+  if (QELO_Loader >= kLoaderLastStep) {
+    QELO_Loader = 0;
+  } else if (QELO_Loader > 0) {
+    ++QELO_Loader;
+    QELO_MenuPos[kMenuArtSlide] = -64;  // the title art starts its slide from off screen
+  }
+  DrawLoadingPicture(QELO_Loader);
+  return 0;
+}

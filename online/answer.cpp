@@ -1,0 +1,46 @@
+// ============================================================================================
+// answer.cpp — the score server's answer into the online tables.
+//
+// The answer is text in pieces separated by "{": the tag "OnlineScores", then 22 pieces per
+// difficulty L (B = 22 (L - 1)): piece B + 2 + 4k is the name and B + 3 + 4k the score at rank
+// k = 0..4, best first; the other pieces are not read. Each valid answer overwrites the slots
+// 20 L + k of QELO_OnName and QELO_OnScore whose pieces it holds; a shorter answer leaves the
+// rest as they were. The online tables live for the run only.
+// ============================================================================================
+#include "core/qelo.h"
+
+int OnlineBoards() {
+  const int fit = (kOnlineLen - kOnlineRanks) / kBoardStride;  // both tables have kOnlineLen
+  return QELO_Levels < 0 ? 0 : (QELO_Levels > fit ? fit : QELO_Levels);
+}
+
+int MyGame::OnHttpRequestComplete(HttpRequest* request) {
+  // Any completion, failed or not, of this request or an older one, allows the next request.
+  QELO_CanSend = 1;
+  const String text = request != nullptr ? request->ResponseText() : String();
+  const size_t tagLength = sizeof kAnswerTag / sizeof kAnswerTag[0] - 1;
+  if (text.size() >= tagLength && text.compare(0, tagLength, kAnswerTag) == 0) {
+    ManageOnline(text);
+  }
+  return 0;
+}
+
+int MyGame::ManageOnline(const String& text) {
+  QELO_CanSend = 1;
+  QELO_OnlineBoard = 1;
+  const std::vector<String> pieces = SplitText(text, kFieldSeparator);
+  const int n = static_cast<int>(pieces.size());
+  if (pieces[0] != kAnswerTag) {
+    QELO_OnlineBoard = 0;  // the tag with more text behind it: not an answer of ours
+    return 0;
+  }
+  for (int level = 1; level <= OnlineBoards(); ++level) {
+    for (int rank = 0; rank < kOnlineRanks; ++rank) {
+      const int slot = kBoardStride * level + rank;
+      const int scorePiece = kAnswerBoardPieces * (level - 1) + 3 + kAnswerRankPieces * rank;
+      if (scorePiece < n) QELO_OnScore[slot] = NumberFromText(pieces[scorePiece]);
+      if (scorePiece - 1 < n) QELO_OnName[slot] = pieces[scorePiece - 1];
+    }
+  }
+  return 0;
+}

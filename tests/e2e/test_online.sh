@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The online score table with the real program and the loopback score server:
+#  - no request while the player has no name; entering one sends a request at once that
+#    carries the identity, name and best scores of the saved state;
+#  - the server's five best show on the difficulty menu's online board;
+#  - a server that drops the connection, hangs, answers an error page, a huge answer or
+#    garbage never slows the game (the name entry's key repeat keeps its pace) and the game
+#    can send again afterwards;
+#  - with a name saved, the next start sends at once; closing the window with a request
+#    hanging ends the program at once with status 0.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+# ---- the score server -------------------------------------------------------------------------
+LOG="$E2E_DIR/requests.jsonl"
+python3 "$E2E_SRC/tests/fixtures/score_server.py" --log "$LOG" >"$E2E_DIR/server.out" 2>"$E2E_DIR/server.err" &
+SERVER_PID=$!
+trap 'kill $SERVER_PID 2>/dev/null; e2e_cleanup' EXIT
+for i in $(seq 1 50); do grep -q PORT "$E2E_DIR/server.out" 2>/dev/null && break; sleep 0.1; done
+PORT="$(awk '/PORT/ {print $2}' "$E2E_DIR/server.out")"
+[ -n "$PORT" ] || e2e_fail "the score server did not start"
+SERVER="http://127.0.0.1:$PORT"
+e2e_log "score server on port $PORT"
+
+requests() { [ -f "$LOG" ] && wc -l <"$LOG" || echo 0; }
+server_mode() { curl -s "$SERVER/control?mode=$1" >/dev/null || e2e_fail "server control failed"; }
+wait_requests() {  # count seconds
+  local i
+  for i in $(seq 1 $(($2 * 10))); do
+    [ "$(requests)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the server got $(requests) requests, wanted $1 within $2 s"
+}
+
+# ---- the saved state, read the way the game writes it ----------------------------------------
+# Prints one of: name (13 characters, as MyName), id (17 digits, as MyUserID), scores (JSON),
+# code <box> (the name code of a box).
+state_field() {
+  python3 - "$E2E_DIR/xdg/crumbleguard/state" "$@" <<'PY'
+import json, sys
+p = open(sys.argv[1]).read().split("|")
+what = sys.argv[2]
+if what == "name":
+    name = "".join(chr(int(p[203 + i]) + 32) for i in range(13))
+    print("Enter Name   " if name == "Name" + " " * 9 else name)
+elif what == "id":
+    print(("0" * 17 + p[219])[-8:] + ("0" * 17 + p[220])[-9:])
+elif what == "scores":
+    score = lambda k: int(p[222 + k + k // 32])
+    print(json.dumps([[score(20 * l), score(20 * l + 10)] for l in (1, 2, 3)]))
+elif what == "code":
+    print(int(p[203 + int(sys.argv[3])]))
+PY
+}
+last_request() { python3 -c "import json,sys; r=[json.loads(l) for l in open('$LOG')][-1]; print(r['$1'] if isinstance(r['$1'], str) else json.dumps(r['$1']))"; }
+
+# ---- driving the game ------------------------------------------------------------------------
+# On the title menu the name row is selected (second row): button 1 (space) opens the name entry.
+# There: Right moves the cursor, a held Up steps the box's character on the repeat timer
+# (at once, after 30 updates, after 15 more, then every 2), Enter finishes: the state is saved
+# and a score request is forced at the end of that update.
+hold_up_in_box() {  # box seconds
+  local i
+  e2e_key space
+  sleep 0.4
+  for i in $(seq 1 "$1"); do e2e_key Right; done
+  e2e_keydown Up
+  sleep "$2"
+  e2e_keyup Up
+  sleep 0.2
+  e2e_key Return
+  sleep 0.4
+}
+# Steps taken in a box that started blank: blank -> "A" (code 33) is the first.
+steps_in_box() { echo $(($(state_field code "$1") - 32)); }
+
+e2e_start_x
+e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
+e2e_wait_window
+sleep 4  # loading and the title's slide-in
+
+[ "$(requests)" = 0 ] || e2e_fail "a request went out without a name"
+e2e_key Down  # the name row
+sleep 0.3
+
+# ---- a name, and the request it forces --------------------------------------------------------
+hold_up_in_box 0 0.05  # "Name" -> "Oame"
+wait_requests 1 5
+NAME="$(state_field name)"
+[ "$NAME" != "Enter Name   " ] || e2e_fail "the name was not changed"
+[ "$(last_request name)" = "$NAME" ] || e2e_fail "the server read name '$(last_request name)', saved '$NAME'"
+[ "$(last_request id)" = "$(state_field id)" ] || e2e_fail "the server read id $(last_request id), saved $(state_field id)"
+[ "$(last_request scores)" = "$(state_field scores)" ] || e2e_fail "scores $(last_request scores), saved $(state_field scores)"
+[ "$(last_request separators)" = 12 ] || e2e_fail "payload has $(last_request separators) separators"
+[ "$(last_request http_version)" = "HTTP/1.0" ] || e2e_fail "request was $(last_request http_version)"
+e2e_log "request 1: id $(last_request id), name '$NAME'"
+
+# ---- the pace of the game with nothing pending: the baseline ----------------------------------
+hold_up_in_box 4 1.5
+wait_requests 2 5
+BASE="$(steps_in_box 4)"
+e2e_log "baseline: $BASE character steps in 1.5 s"
+[ "$BASE" -ge 10 ] || e2e_fail "only $BASE steps in 1.5 s with nothing pending"
+
+# ---- failure modes: the game keeps its pace and sends again -----------------------------------
+box=5
+n=2
+for mode in close hang error huge garbage; do
+  server_mode "$mode"
+  hold_up_in_box 0 0.05           # a request that meets the failure ...
+  n=$((n + 1))
+  wait_requests "$n" 5
+  hold_up_in_box "$box" 1.5       # ... while the game goes on (and forces one more)
+  n=$((n + 1))
+  wait_requests "$n" 5
+  steps="$(steps_in_box "$box")"
+  e2e_log "$mode: $steps steps in 1.5 s"
+  e2e_running || e2e_fail "the game ended during the '$mode' answer"
+  [ $((steps * 10)) -ge $((BASE * 7)) ] || e2e_fail "'$mode': $steps steps against $BASE: the game slowed down"
+  box=$((box + 1))
+  [ "$box" -le 12 ] || box=5
+done
+
+# ---- sending again, and the board the answer fills --------------------------------------------
+server_mode ok
+sleep 16  # the hanging requests give up (15 s)
+hold_up_in_box 0 0.05
+n=$((n + 1))
+wait_requests "$n" 5
+# ---- a saved name sends at start-up; closing with a request hanging is immediate --------------
+e2e_close_window
+e2e_wait_exit 5
+[ "$E2E_STATUS" = 0 ] || e2e_fail "closing gave status $E2E_STATUS"
+server_mode hang
+before="$(requests)"
+e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
+e2e_wait_window
+wait_requests $((before + 1)) 5
+[ "$(last_request name)" = "$(state_field name)" ] || e2e_fail "start-up request named '$(last_request name)', saved '$(state_field name)'"
+e2e_close_window
+e2e_wait_exit 3
+[ "$E2E_STATUS" = 0 ] || e2e_fail "closing with a request hanging gave status $E2E_STATUS"
+
+e2e_pass

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The real program's sound: OpenAL Soft's wave writer records what the game plays. The loading
+# sound (effect 96, started at loading step 5) must be heard near the start, after a moment of
+# silence, and the title that follows must be quiet again.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+e2e_start_x
+
+out="$E2E_DIR/out.wav"
+raw="$E2E_DIR/out.raw"
+# 16-bit stereo at 22050 Hz keeps the recording simple to read.
+cat >"$E2E_DIR/alsoft.conf" <<EOF
+[general]
+drivers = wave
+channels = stereo
+sample-type = int16
+frequency = 22050
+period_size = 256
+
+[wave]
+file = $out
+EOF
+
+# One run of the game for a few seconds, then F4; leaves the samples in $raw.
+record() {
+  rm -f "$out" "$raw"
+  e2e_start_game ALSOFT_DRIVERS=wave ALSOFT_CONF="$E2E_DIR/alsoft.conf"
+  e2e_wait_window
+  sleep 5  # loading takes about a second; the loading sound a little over two
+  e2e_running || e2e_fail "the game ended by itself"
+  e2e_key F4  # quits at once; the recording stays as written so far
+  e2e_wait_exit 10
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
+  [ -s "$out" ] || e2e_fail "the wave writer wrote nothing (no audio device opened?)"
+
+  # The game ends without closing the device, so the RIFF sizes may still be placeholders:
+  # take the samples after the "data" chunk header up to the end of the file.
+  "$E2E_PY" - "$out" "$raw" <<'PY' || e2e_fail "the recording is not a 16-bit stereo WAV"
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+assert data[:4] == b'RIFF' and data[8:12] == b'WAVE', 'not RIFF WAVE'
+pos, fmt = 12, None
+while pos + 8 <= len(data):
+    tag, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]
+    if tag == b'fmt ':
+        fmt = struct.unpack('<HHIIHH', data[pos + 8:pos + 24])
+    if tag == b'data':
+        break
+    pos += 8 + size + (size & 1)
+assert fmt is not None and fmt[1] == 2 and fmt[2] == 22050 and fmt[5] == 16, fmt
+body = data[pos + 8:]
+open(sys.argv[2], 'wb').write(body[:len(body) // 4 * 4])
+PY
+  seconds="$(sox -t raw -r 22050 -e signed -b 16 -c 2 "$raw" -n stat 2>&1 | awk '/Length \(seconds\)/ {print $3}')"
+  e2e_log "recorded ${seconds}s"
+  awk -v s="$seconds" 'BEGIN { exit !(s >= 3) }' || e2e_fail "only ${seconds}s recorded"
+}
+
+# RMS of a stretch of the recording (start and length in seconds), 0..1.
+rms() {
+  sox -t raw -r 22050 -e signed -b 16 -c 2 "$raw" -n trim "$1" "$2" stat 2>&1 |
+    awk '/RMS +amplitude/ {print $3}'
+}
+
+# The start of the first 10 ms stretch that is clearly audible: the loading sound's start.
+find_onset() {
+  onset=""
+  local i t level
+  for i in $(seq 0 300); do
+    t="$(awk -v i="$i" 'BEGIN { printf "%.2f", i * 0.01 }')"
+    level="$(rms "$t" 0.01)"
+    if awk -v v="$level" 'BEGIN { exit !(v > 0.01) }'; then onset="$t"; return; fi
+  done
+}
+
+# The device opens at loading step 1 and the sound starts at step 5, four updates (67 ms) later,
+# so the recording begins with silence. A heavily loaded machine can starve OpenAL's mixer
+# thread until the sound has started, and it then writes the missed stretch with the sound in
+# it: such a run is repeated, up to three runs.
+for attempt in 1 2 3; do
+  record
+  find_onset
+  [ -n "$onset" ] || e2e_fail "nothing audible in the first 3 seconds"
+  e2e_log "run $attempt: the loading sound starts at ${onset}s"
+  awk -v t="$onset" 'BEGIN { exit !(t >= 0.02) }' && break
+  [ "$attempt" = 3 ] && e2e_fail "sound from the very first moment in three runs"
+done
+
+# Before it: near silence.
+before="$(rms 0 "$onset")"
+awk -v v="$before" 'BEGIN { exit !(v < 0.002) }' || e2e_fail "not silent before the loading sound: RMS $before"
+# The sound itself: clearly audible over its first second.
+during="$(rms "$onset" 1)"
+e2e_log "RMS before ${before}, during ${during}"
+awk -v v="$during" 'BEGIN { exit !(v > 0.02) }' || e2e_fail "the loading sound is too quiet: RMS $during"
+# After it: the title is quiet while nobody touches anything.
+data="${CRUMBLEGUARD_DATA:-$(dirname "$E2E_GAME")/data}"
+length="$(soxi -D "$data/common/096.wav")" || e2e_fail "no loading sound in $data"
+after_start="$(awk -v t="$onset" -v l="$length" 'BEGIN { printf "%.2f", t + l + 0.3 }')"
+after="$(rms "$after_start" 0.5)"
+e2e_log "RMS after ${after} (from ${after_start}s)"
+awk -v v="$after" 'BEGIN { exit !(v < 0.002) }' || e2e_fail "not quiet after the loading sound: RMS $after"
+
+e2e_pass

@@ -1,0 +1,114 @@
+// The score answer into the online tables.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/qelo.h"
+
+namespace {
+
+// An answer in the server's format: the tag, then 22 pieces per board (a header; name, score
+// and two more per rank; a closing piece). boards[L - 1][k] = {name, score text}.
+String Answer(const std::vector<std::vector<std::pair<String, String>>>& boards) {
+  String text = u"OnlineScores";
+  for (const auto& board : boards) {
+    text += u"{head";
+    for (int k = 0; k < 5; ++k) {
+      const auto& entry = board[k];
+      text += u"{" + entry.first + u"{" + entry.second + u"{x{y";
+    }
+    text += u"{end";
+  }
+  return text + u"{";
+}
+
+std::vector<std::pair<String, String>> Board(const String& prefix, int base) {
+  std::vector<std::pair<String, String>> board;
+  for (int k = 0; k < 5; ++k) board.push_back({prefix + NumberText(k), NumberText(base - k)});
+  return board;
+}
+
+class ScoreAnswer : public testing::Test {
+ protected:
+  void SetUp() override {
+    bbInit();
+    bbMain();
+    game = TheGame();
+    QELO_CanSend = 0;
+  }
+  // Slots outside the boards' five ranks must never change.
+  static void ExpectOnlyBoardSlotsWritten() {
+    for (int slot = 0; slot < kOnlineLen; ++slot) {
+      const bool board = slot % 20 < 5 && slot >= 20 && slot < 80;
+      if (board) continue;
+      ASSERT_EQ(QELO_OnScore[slot], 0) << slot;
+      ASSERT_TRUE(QELO_OnName[slot].empty()) << slot;
+    }
+  }
+  MyGame* game = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScoreAnswer, CompleteAnswerFillsTheThreeBoards) {
+  game->ManageOnline(Answer({Board(u"a", 500), Board(u"b", 600), Board(u"c", 700)}));
+  EXPECT_EQ(QELO_CanSend, 1);
+  EXPECT_EQ(QELO_OnlineBoard, 1);
+  for (int level = 1; level <= 3; ++level) {
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(QELO_OnName[20 * level + k], String(1, u"abc"[level - 1]) + NumberText(k));
+      EXPECT_EQ(QELO_OnScore[20 * level + k], 400 + 100 * level - k);
+    }
+  }
+  EXPECT_EQ(QELO_OnScore[65], 0);
+  ExpectOnlyBoardSlotsWritten();
+}
+
+TEST_F(ScoreAnswer, LaterShorterAnswerKeepsTheOtherBoards) {
+  game->ManageOnline(Answer({Board(u"a", 500), Board(u"b", 600), Board(u"c", 700)}));
+  game->ManageOnline(Answer({Board(u"z", 90)}));
+  EXPECT_EQ(QELO_OnName[20], u"z0");
+  EXPECT_EQ(QELO_OnScore[24], 86);
+  EXPECT_EQ(QELO_OnName[40], u"b0");
+  EXPECT_EQ(QELO_OnScore[64], 696);
+
+  // Cut between a name and its score: the name is taken, the score keeps its value.
+  game->ManageOnline(u"OnlineScores{head{new name");
+  EXPECT_EQ(QELO_OnName[20], u"new name");
+  EXPECT_EQ(QELO_OnScore[20], 90);
+  ExpectOnlyBoardSlotsWritten();
+}
+
+TEST_F(ScoreAnswer, TagAloneOrTagWithTextBehindIt) {
+  game->ManageOnline(u"OnlineScores");
+  EXPECT_EQ(QELO_OnlineBoard, 1);
+  EXPECT_EQ(QELO_CanSend, 1);
+  ExpectOnlyBoardSlotsWritten();
+  EXPECT_TRUE(QELO_OnName[20].empty());
+
+  game->ManageOnline(Answer({Board(u"a", 500)}));
+  game->ManageOnline(u"OnlineScoresX{head{evil{666");
+  EXPECT_EQ(QELO_OnlineBoard, 0);
+  EXPECT_EQ(QELO_OnName[20], u"a0") << "tables unchanged";
+  EXPECT_EQ(QELO_OnScore[20], 500);
+}
+
+TEST_F(ScoreAnswer, ScorePiecesReadByTheAtoiRule) {
+  const struct {
+    String piece;
+    int32_t score;
+  } cases[] = {
+      {u"120abc", 120}, {u"-45", -45}, {u"", 0}, {u"abc", 0}, {u" 7", 7},
+      {u"99999999999", INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    game->ManageOnline(u"OnlineScores{head{n{" + c.piece + u"{");
+    EXPECT_EQ(QELO_OnScore[20], c.score) << platform::ToUtf8(c.piece);
+  }
+}
+
+TEST_F(ScoreAnswer, NamesAreTakenWhole) {
+  const String odd = String(u"  \u00e9\u4e2d\uFFFD") + String(1, u'\0') + u"x " + String(200, u'w');
+  game->ManageOnline(u"OnlineScores{head{" + odd + u"{5{");
+  EXPECT_EQ(QELO_OnName[20], odd);
+}

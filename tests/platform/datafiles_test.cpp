@@ -1,0 +1,347 @@
+// The generated data folder: every picture, the font, every effect and the tune exist, decode,
+// have the sizes the loading steps cut them into, and carry the content the game relies on;
+// and assetgen writes the same bytes on every run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Data() {
+  const char* d = std::getenv("CRUMBLEGUARD_DATA");
+  return d ? d : CG_DATA_DIR;
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+
+Picture Load(const std::string& rel) {
+  Picture p;
+  int n = 0;
+  stbi_uc* px = stbi_load((Data() + "/" + rel).c_str(), &p.w, &p.h, &n, 4);
+  if (px) {
+    p.rgba.assign(px, px + static_cast<size_t>(p.w) * p.h * 4);
+    stbi_image_free(px);
+  }
+  return p;
+}
+
+// Statistics of one frame, frames cut left to right and wrapping rows as the game cuts them.
+struct FrameStats {
+  int inked = 0;           // pixels with alpha above 1/4
+  double luminance = 0;    // mean over inked pixels, 0..255
+  double saturation = 0;   // mean of max - min channel over inked pixels
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // ink bounds, frame coordinates
+};
+
+FrameStats Frame(const Picture& p, int fw, int fh, int frame) {
+  FrameStats s;
+  int perRow = p.w / fw;
+  int ox = (frame % perRow) * fw, oy = (frame / perRow) * fh;
+  for (int y = 0; y < fh; ++y)
+    for (int x = 0; x < fw; ++x) {
+      const uint8_t* c = p.At(ox + x, oy + y);
+      if (c[3] < 64) continue;
+      ++s.inked;
+      s.luminance += 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+      s.saturation += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+      s.x0 = std::min(s.x0, x);
+      s.y0 = std::min(s.y0, y);
+      s.x1 = std::max(s.x1, x);
+      s.y1 = std::max(s.y1, y);
+    }
+  if (s.inked) {
+    s.luminance /= s.inked;
+    s.saturation /= s.inked;
+  }
+  return s;
+}
+
+struct Sheet {
+  const char* file;
+  int fw, fh, count;
+  std::vector<int> drawn;  // frames the game draws: each must show something
+  bool tinted;             // drawn in a colour of the game's choosing: must be white or grey
+};
+
+const std::vector<Sheet>& Sheets() {
+  static const std::vector<Sheet> sheets = {
+      {"530/gfx.png", 36, 36, 49, {0, 1, 2}, false},
+      {"530/tile.png", 12, 12, 25, {0, 1, 5, 6, 10, 11, 15, 16, 20, 21}, false},
+      {"530/menu.png", 1024, 1024, 4, {0, 1, 2}, false},
+      {"530/logo.png", 1024, 512, 1, {0}, false},
+      {"common/part-shapefull.png", 32, 32, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, true},
+      {"common/parts_shape.png", 32, 32, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, true},
+      {"common/parts_smoke.png", 32, 32, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, true},
+      {"common/parts_cluster.png", 32, 32, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, true},
+      {"common/parts_stars.png", 32, 32, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, true},
+      {"common/Buttons.png", 64, 64, 16, {}, false},
+      {"common/options.png", 68, 68, 49, {0, 1, 2, 3, 4, 5, 47, 48}, false},
+      {"common/scoreboard.png", 256, 256, 1, {0}, false},
+      {"common/icons.png", 128, 128, 16, {0, 1, 3, 6, 9, 10, 11, 12, 13, 14}, false},
+      {"common/circle.png", 256, 256, 4, {0, 1, 2, 3}, true},
+      {"common/QELOLogo.png", 32, 32, 1024, {}, false},
+      {"common/bandwidth.png", 64, 64, 128, {}, false},  // letters checked by the font tests
+  };
+  return sheets;
+}
+
+TEST(DataFiles, EveryPictureDecodesAndHoldsItsFrames) {
+  for (const Sheet& s : Sheets()) {
+    SCOPED_TRACE(s.file);
+    Picture p = Load(s.file);
+    ASSERT_FALSE(p.rgba.empty()) << "missing or undecodable";
+    // The platform cuts frames by wrapping at the picture's width.
+    EXPECT_EQ(p.w % s.fw, 0);
+    EXPECT_GE((p.w / s.fw) * (p.h / s.fh), s.count);
+    EXPECT_LT((p.w / s.fw) * (p.h / s.fh), s.count + p.w / s.fw) << "a whole spare row of frames";
+    for (int f : s.drawn) {
+      FrameStats st = Frame(p, s.fw, s.fh, f);
+      EXPECT_GT(st.inked, s.fw * s.fh / 50) << "frame " << f << " is (nearly) empty";
+      if (s.tinted && st.inked) {
+        EXPECT_LT(st.saturation, 16.0) << "frame " << f << " is coloured";
+      }
+    }
+  }
+}
+
+TEST(DataFiles, LoadingEmblemIsOneSquarePictureOfThirtyTwoPixelTiles) {
+  Picture p = Load("common/QELOLogo.png");
+  ASSERT_EQ(p.w, 1024);
+  ASSERT_EQ(p.h, 1024);
+  // The emblem fills the middle of the square and leaves its corners clear, so the falling
+  // tiles assemble a round picture over the loading colour.
+  EXPECT_GT(Frame(p, 32, 32, 16 + 32 * 16).inked, 1000);
+  EXPECT_EQ(Frame(p, 32, 32, 0).inked, 0);
+  EXPECT_EQ(Frame(p, 32, 32, 1023).inked, 0);
+}
+
+TEST(DataFiles, MenuBackLayerIsOpaqueAndFrontLayersLetItShowThrough) {
+  Picture p = Load("530/menu.png");
+  ASSERT_FALSE(p.rgba.empty());
+  EXPECT_EQ(Frame(p, 1024, 1024, 0).inked, 1024 * 1024);
+  EXPECT_LT(Frame(p, 1024, 1024, 1).inked, 1024 * 1024 / 2);
+  EXPECT_LT(Frame(p, 1024, 1024, 2).inked, 1024 * 1024 / 2);
+}
+
+TEST(DataFiles, ShotFlashTilesFadeInTheOrderTheyAreShown) {
+  // After a shot the tiles show the frames at offsets 20, 15, 5 and 10 in turn.
+  Picture p = Load("530/tile.png");
+  ASSERT_FALSE(p.rgba.empty());
+  for (int type = 0; type < 2; ++type) {
+    SCOPED_TRACE(type == 0 ? "floor" : "wall");
+    double l20 = Frame(p, 12, 12, 20 + type).luminance, l15 = Frame(p, 12, 12, 15 + type).luminance;
+    double l5 = Frame(p, 12, 12, 5 + type).luminance, l10 = Frame(p, 12, 12, 10 + type).luminance;
+    double l0 = Frame(p, 12, 12, type).luminance;
+    EXPECT_GT(l20, l15);
+    EXPECT_GT(l15, l5);
+    EXPECT_GT(l5, l10);
+    EXPECT_GT(l10, l0);
+  }
+  EXPECT_GT(Frame(p, 12, 12, 1).luminance, Frame(p, 12, 12, 0).luminance + 30) << "walls stand out from the floor";
+}
+
+// ---- Font -------------------------------------------------------------------------------------
+
+int Advance(char c) {
+  const std::string nine = "!',.:;`l|";
+  if (nine.find(c) != std::string::npos) return 9;
+  if (c == '"') return 17;
+  if (std::string("()[]").find(c) != std::string::npos) return 15;
+  if (c == '*') return 23;
+  if (c == 'i') return 11;
+  if (std::string("j{}").find(c) != std::string::npos) return 18;
+  return 22;
+}
+
+TEST(DataFiles, FontGlyphsFitTheAdvanceTable) {
+  // The text routine puts a glyph's frame centre on the pen and then advances by the table.
+  // Its measure counts a leading blank and all but the last character, so text lands exactly
+  // where it is aligned (start, centre or end) when each glyph lies in an advance cell that
+  // starts 23 pixels left of the frame's centre.
+  Picture p = Load("common/bandwidth.png");
+  ASSERT_FALSE(p.rgba.empty());
+  EXPECT_EQ(Frame(p, 64, 64, 0).inked, 0) << "the blank";
+  for (int code = 33; code <= 126; ++code) {
+    SCOPED_TRACE(std::string("character ") + static_cast<char>(code));
+    FrameStats st = Frame(p, 64, 64, code - 32);
+    ASSERT_GT(st.inked, 0);
+    double cellMiddle = 9 + Advance(static_cast<char>(code)) / 2.0;
+    EXPECT_NEAR((st.x0 + st.x1 + 1) / 2.0, cellMiddle, 2.0);
+    EXPECT_LE(st.x1 - st.x0 + 1, Advance(static_cast<char>(code)) + 4) << "wider than its advance";
+    EXPECT_GE(st.y0, 10);
+    EXPECT_LE(st.y1, 62);
+    EXPECT_LT(st.saturation, 16.0) << "letters are white, for the draw colour to tint";
+  }
+  // Capitals are centred 7 pixels below the frame's middle, where the name entry's boxes are.
+  FrameStats h = Frame(p, 64, 64, 'H' - 32);
+  EXPECT_NEAR((h.y0 + h.y1 + 1) / 2.0, 39.0, 2.0);
+}
+
+TEST(DataFiles, FontHasEveryControlGlyph) {
+  Picture p = Load("common/bandwidth.png");
+  ASSERT_FALSE(p.rgba.empty());
+  // Joypad prompts 96..108 with their blink frames 109 and 110; keyboard keys 112..124.
+  for (int f = 96; f <= 124; ++f) {
+    if (f == 111) continue;
+    EXPECT_GT(Frame(p, 64, 64, f).inked, 150) << "glyph frame " << f;
+  }
+  // Each prompt differs from its blink frame, or the blink would not show.
+  for (int f : {96, 97, 98, 99}) EXPECT_NE(Frame(p, 64, 64, f).luminance, Frame(p, 64, 64, 109).luminance);
+  for (int f : {100, 101}) EXPECT_NE(Frame(p, 64, 64, f).luminance, Frame(p, 64, 64, 110).luminance);
+  for (int f : {105, 106, 107, 108}) EXPECT_NE(Frame(p, 64, 64, f).luminance, Frame(p, 64, 64, 104).luminance);
+}
+
+// ---- Effects ----------------------------------------------------------------------------------
+
+struct Wav {
+  int channels = 0, rate = 0, bits = 0, format = 0;
+  std::vector<int16_t> samples;
+};
+
+// Reads a RIFF WAV file: its format chunk and, for 16-bit PCM, its samples.
+Wav ReadWav(const std::string& path) {
+  Wav w;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u16 = [&](size_t i) { return static_cast<uint32_t>(b[i] | b[i + 1] << 8); };
+  auto u32 = [&](size_t i) { return u16(i) | u16(i + 2) << 16; };
+  if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" || std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
+    return w;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    std::string id(b.begin() + at, b.begin() + at + 4);
+    size_t len = u32(at + 4), body = at + 8;
+    if (body + len > b.size()) break;
+    if (id == "fmt " && len >= 16) {
+      w.format = static_cast<int>(u16(body));
+      w.channels = static_cast<int>(u16(body + 2));
+      w.rate = static_cast<int>(u32(body + 4));
+      w.bits = static_cast<int>(u16(body + 14));
+    } else if (id == "data" && w.bits == 16) {
+      for (size_t i = 0; i + 1 < len; i += 2) w.samples.push_back(static_cast<int16_t>(u16(body + i)));
+    }
+    at = body + len + (len & 1);
+  }
+  return w;
+}
+
+const char* const kEffects[] = {"530/sfx/001.wav", "530/sfx/002.wav", "530/sfx/003.wav", "530/sfx/004.wav",
+                                "530/sfx/005.wav", "530/sfx/010.wav", "530/sfx/011.wav", "530/sfx/012.wav",
+                                "530/sfx/013.wav", "530/sfx/014.wav", "common/095.wav",  "common/096.wav",
+                                "common/098.wav",  "common/099.wav"};
+
+TEST(DataFiles, EffectsAreShortCleanSixteenBitSounds) {
+  for (const char* file : kEffects) {
+    SCOPED_TRACE(file);
+    Wav w = ReadWav(Data() + "/" + file);
+    ASSERT_EQ(w.format, 1) << "PCM";
+    EXPECT_EQ(w.channels, 1);
+    EXPECT_EQ(w.bits, 16);
+    EXPECT_TRUE(w.rate == 22050 || w.rate == 44100);
+    ASSERT_FALSE(w.samples.empty());
+    double seconds = static_cast<double>(w.samples.size()) / w.rate;
+    EXPECT_GE(seconds, 0.03);
+    EXPECT_LE(seconds, 3.0);
+    int peak = 0;
+    for (int16_t s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 32767 / 4) << "too quiet to hear";
+    EXPECT_LT(peak, 32767) << "clipped";
+    // Faded in and out: no click when it starts or ends.
+    EXPECT_LT(std::abs(w.samples.front()), 64);
+    EXPECT_LT(std::abs(w.samples.back()), 64);
+  }
+}
+
+TEST(DataFiles, EveryEffectSoundsDifferent) {
+  std::map<std::vector<int16_t>, std::string> seen;
+  for (const char* file : kEffects) {
+    Wav w = ReadWav(Data() + "/" + file);
+    auto [it, fresh] = seen.emplace(w.samples, file);
+    EXPECT_TRUE(fresh) << file << " is the same sound as " << it->second;
+  }
+}
+
+// ---- Tune -------------------------------------------------------------------------------------
+
+TEST(DataFiles, TuneIsAMinuteLongAndLoopsWithoutAClick) {
+  int channels = 0, rate = 0;
+  short* pcm = nullptr;
+  int frames = stb_vorbis_decode_filename((Data() + "/530/sfx/agenda.ogg").c_str(), &channels, &rate, &pcm);
+  ASSERT_GT(frames, 0) << "missing or undecodable";
+  std::vector<short> s(pcm, pcm + static_cast<size_t>(frames) * channels);
+  std::free(pcm);
+  ASSERT_GE(channels, 1);
+  EXPECT_GE(static_cast<double>(frames) / rate, 60.0);
+  // The step from the last sample to the first must look like any other step around it: a
+  // loop that was cut instead of wrapped jumps far beyond the music's own movement there.
+  for (int ch = 0; ch < channels; ++ch) {
+    SCOPED_TRACE(ch);
+    auto at = [&](int i) { return static_cast<double>(s[static_cast<size_t>(i) * channels + ch]); };
+    double local = 0;
+    const int window = 256;
+    for (int i = 1; i < window; ++i) local = std::max({local, std::fabs(at(i) - at(i - 1)), std::fabs(at(frames - i) - at(frames - i - 1))});
+    double seam = std::fabs(at(0) - at(frames - 1));
+    EXPECT_LE(seam, local * 1.5 + 16) << "loop seam jumps by " << seam;
+  }
+}
+
+// ---- Generation ---------------------------------------------------------------------------------
+
+std::map<std::string, std::string> ReadTree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file() || e.path().filename() == ".stamp") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[fs::relative(e.path(), root).string()] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+int RunAssetgen(const std::string& folder) {
+  std::string cmd = std::string(CG_BINARY_DIR) + "/assetgen '" + folder + "' 2>/dev/null";
+  int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DataFiles, GenerationIsDeterministic) {
+  char dir[] = "/tmp/cg-assetgen-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  ASSERT_EQ(RunAssetgen(dir), 0);
+  std::map<std::string, std::string> fresh = ReadTree(dir), built = ReadTree(Data());
+  fs::remove_all(dir);
+  ASSERT_EQ(fresh.size(), 31u) << "16 pictures, 14 effects and the tune";
+  ASSERT_EQ(fresh.size(), built.size());
+  for (const auto& [name, bytes] : fresh) {
+    auto it = built.find(name);
+    ASSERT_NE(it, built.end()) << name;
+    EXPECT_TRUE(it->second == bytes) << name << " differs between runs";
+  }
+}
+
+TEST(DataFiles, GenerationReportsAFolderItCannotWrite) {
+  EXPECT_NE(RunAssetgen("/proc/cg-no-such-folder"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// font.cpp — the bitmap font common/bandwidth.png: 128 frames of 64 x 64, frame n showing the
+// character with code n + 32.
+//
+// The text routine places each glyph with its frame's centre on the pen and then moves the
+// pen by the character's advance: 22 units for most characters, 9 to 18 for the narrow ones
+// (i, l, punctuation, brackets), 24 for the blank. Its measure counts a leading blank and
+// every character but the last, so a line comes out exactly where it is aligned (starting at
+// its x, centred on it, or ending at it) when each glyph is drawn in an advance cell that
+// starts 23 pixels left of the pen: frame x 9 to 9 + advance. The glyphs are centred in that
+// cell, so narrow and wide letters are spaced evenly ("il", "Hello").
+//
+// Vertically the capitals are centred 7 pixels below the frame's middle, about 25 pixels
+// high, descenders still inside the frame: the name entry, which draws single glyphs 8 units
+// above and right of its boxes' centres, then shows them in their boxes. The glyphs are
+// white (the draw colour tints them) with a thin dark rim.
+//
+// Frames 96..111 are joypad prompts, 112..127 keyboard keys, for the escape letters
+// J K L I U O Q E F W S A D (in that order from 96 and from 112); 109 and 110 are the dimmed
+// face buttons and shoulder buttons that blink in place of a prompt, and 104 (F) is the
+// plain direction pad that blinks for W, S, A and D.
+#include <cstring>
+#include <string>
+
+#include "assetgen.h"
+#include "canvas.h"
+#include "typeface.h"
+
+namespace assetgen {
+namespace {
+
+constexpr int kFrame = 64;
+constexpr float kCentre = 32.0f;
+constexpr float kEm = 34.0f;          // em size of the glyphs in pixels
+constexpr float kCellLeft = 9.0f;     // frame x where a character's advance cell starts
+constexpr float kCapsMid = 39.0f;     // frame y of the middle of the capitals
+constexpr int kPromptDrop = 5;        // prompts sit this much below the frame's middle, with the text
+
+// Advance of a character in the game's table (units = pixels at scale 1).
+int AdvanceOf(int code) {
+  if (code == ' ') return 24;
+  if (std::strchr("!',.:;`l|", code)) return 9;
+  if (code == '"') return 17;
+  if (std::strchr("()[]", code)) return 15;
+  if (code == '*') return 23;
+  if (code == 'i') return 11;
+  if (std::strchr("j{}", code)) return 18;
+  return 22;
+}
+
+// Narrow characters come from the proportional face, whose thin letters fit their cells.
+bool UsesProportional(int code) { return AdvanceOf(code) < 22 && code != ' '; }
+
+// White glyph with a dark rim and a soft shadow, from a coverage mask of the frame.
+void PaintLettering(Canvas& sheet, const Mask& m, Rgba fill, Rgba fillLow, float rim) {
+  std::vector<float> sd = DistanceToMask(m);
+  sheet.PaintAll([&](float x, float y) {
+    int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    float d = sd[static_cast<size_t>(iy) * m.w + ix];
+    float inside = Clamp01(0.5f - d);
+    float shadowD = d;
+    if (ix > 0 && iy > 0) shadowD = std::min(d, sd[static_cast<size_t>(iy - 1) * m.w + ix - 1] + 0.5f);
+    float rimA = Clamp01(rim + 0.5f - d) * 0.9f;
+    float shadowA = Clamp01((rim + 2.0f - shadowD) / 2.0f) * 0.35f;
+    Rgba dark = Hex(0x0b0810);
+    float a = std::max(rimA, shadowA);
+    Rgba out = WithAlpha(dark, a);
+    if (inside > 0) {
+      Rgba f = Mix(fill, fillLow, Clamp01((y - 24.0f) / 30.0f));
+      out = Mix(out, WithAlpha(f, 1.0f), inside);
+      out.a = std::max(a, inside);
+    }
+    return out;
+  });
+}
+
+// ---- Control glyphs -------------------------------------------------------------------------
+
+enum class Pad { kFace, kShoulder, kTrigger, kDpad, kBlank };
+
+// Joypad prompt. `lit` picks the part shown pressed: face 0 A (bottom), 1 B (right), 2 X (left),
+// 3 Y (top); shoulder/trigger 0 left, 1 right; dpad 0 up, 1 down, 2 left, 3 right; -1 none.
+void DrawPadGlyph(Canvas& s, Pad kind, int lit) {
+  const Rgba rim = Hex(0x0b0810, 0.9f), body = Hex(0x6a6578), dim = Hex(0x4a4656);
+  const float c = kCentre;
+  if (kind == Pad::kFace || kind == Pad::kBlank) {
+    const Rgba colours[4] = {Hex(0x52e06a), Hex(0xff5a4a), Hex(0x4aa8ff), Hex(0xffd84a)};
+    const float off[4][2] = {{0, 12}, {12, 0}, {-12, 0}, {0, -12}};
+    for (int i = 0; i < 4; ++i) {
+      float bx = c + off[i][0], by = c + off[i][1];
+      bool on = i == lit;
+      float r = on ? 8.5f : 6.5f;
+      s.FillSdf([&](float x, float y) { return SdCircle(x, y, bx, by, r + 1.6f); }, rim);
+      s.Paint(0, 0, kFrame, kFrame, [&](float x, float y) {
+        Rgba col = on ? colours[i] : (kind == Pad::kBlank ? body : dim);
+        float shade = 1.0f - 0.35f * Clamp01((y - by + r) / (2 * r));
+        return WithAlpha(Scaled(col, shade), Coverage(SdCircle(x, y, bx, by, r)));
+      });
+      if (on)
+        s.FillSdf([&](float x, float y) { return SdCircle(x, y, bx - 2.5f, by - 2.5f, 2.2f); },
+                  Hex(0xffffff, 0.8f));
+    }
+    return;
+  }
+  if (kind == Pad::kShoulder || kind == Pad::kTrigger) {
+    for (int i = 0; i < 2; ++i) {
+      bool on = i == lit;
+      float bx = i == 0 ? c - 12 : c + 12;
+      auto sd = [&](float x, float y) {
+        if (kind == Pad::kShoulder) return SdRoundBox(x, y, bx, c, 10, 6, 5);
+        return SdRoundBox(x, y, bx, c, 7, 11, 5);  // triggers stand upright
+      };
+      s.FillSdf([&](float x, float y) { return sd(x, y) - 1.6f; }, rim);
+      s.FillSdf(sd, on ? Hex(0xffffff) : dim);
+      if (on) {
+        s.FillSdf([&](float x, float y) { return SdBox(x, y, bx, c + (kind == Pad::kShoulder ? 3.0f : 6.0f), 5, 1.2f); },
+                  Hex(0x2a2636));
+      }
+    }
+    return;
+  }
+  // Direction pad: a cross with the lit arm bright.
+  auto cross = [&](float x, float y) {
+    return std::min(SdRoundBox(x, y, c, c, 7, 19, 2.5f), SdRoundBox(x, y, c, c, 19, 7, 2.5f));
+  };
+  s.FillSdf([&](float x, float y) { return cross(x, y) - 1.6f; }, rim);
+  s.FillSdf(cross, body);
+  const float arm[4][2] = {{0, -12}, {0, 12}, {-12, 0}, {12, 0}};
+  if (lit >= 0) {
+    float ax = c + arm[lit][0], ay = c + arm[lit][1];
+    s.FillSdf([&](float x, float y) { return SdRoundBox(x, y, ax, ay, 6, 6, 2); }, Hex(0xffffff));
+  }
+  s.FillSdf([&](float x, float y) { return SdCircle(x, y, c, c, 3.5f); }, Hex(0x2a2636));
+}
+
+// Keyboard key: a light key cap with the letter in dark ink.
+void DrawKeyGlyph(Canvas& s, const Typeface& mono, char letter) {
+  const float c = kCentre;
+  s.FillSdf([&](float x, float y) { return SdRoundBox(x, y, c, c + 1, 21, 21, 6); }, Hex(0x0b0810, 0.9f));
+  s.Paint(0, 0, kFrame, kFrame, [&](float x, float y) {
+    float d = SdRoundBox(x, y, c, c - 1, 19, 19, 5);
+    Rgba col = Mix(Hex(0xf4f0ea), Hex(0xb8b2c0), Clamp01((y - 12) / 40));
+    return WithAlpha(col, Coverage(d));
+  });
+  s.FillSdf([&](float x, float y) { return SdRoundBox(x, y, c, c + 16, 18, 2.5f, 2.5f); }, Hex(0x8a8494, 0.9f));
+  if (!letter) return;
+  Mask m(kFrame, kFrame);
+  float scale = mono.ScaleForEm(30);
+  float x0, y0, x1, y1;
+  mono.GlyphBox(letter, scale, x0, y0, x1, y1);
+  mono.AddGlyph(m, letter, scale, c - (x0 + x1) * 0.5f, c - 2 - (y0 + y1) * 0.5f);
+  s.PaintAll([&](float x, float y) { return WithAlpha(Hex(0x241e30), m.Sample(x, y)); });
+}
+
+// The joypad prompt of an escape letter.
+void DrawPrompt(Canvas& g, char letter) {
+  switch (letter) {
+    case 'J': DrawPadGlyph(g, Pad::kFace, 0); break;
+    case 'K': DrawPadGlyph(g, Pad::kFace, 1); break;
+    case 'L': DrawPadGlyph(g, Pad::kFace, 2); break;
+    case 'I': DrawPadGlyph(g, Pad::kFace, 3); break;
+    case 'U': DrawPadGlyph(g, Pad::kShoulder, 0); break;
+    case 'O': DrawPadGlyph(g, Pad::kShoulder, 1); break;
+    case 'Q': DrawPadGlyph(g, Pad::kTrigger, 0); break;
+    case 'E': DrawPadGlyph(g, Pad::kTrigger, 1); break;
+    case 'W': DrawPadGlyph(g, Pad::kDpad, 0); break;
+    case 'S': DrawPadGlyph(g, Pad::kDpad, 1); break;
+    case 'A': DrawPadGlyph(g, Pad::kDpad, 2); break;
+    case 'D': DrawPadGlyph(g, Pad::kDpad, 3); break;
+    default: DrawPadGlyph(g, Pad::kDpad, -1); break;  // F: the plain pad, the blink of W S A D
+  }
+}
+
+}  // namespace
+
+void MakeFont(const std::string& data) {
+  Typeface mono(kFontMonoBold), sans(kFontSansBold);
+  Canvas sheet = Canvas::Sheet(kFrame, kFrame, 128, 16);
+  const Rgba white = Hex(0xffffff), low = Hex(0xd4d0dc);
+
+  // Printable characters 33..126 and the rubout block 127.
+  for (int code = 33; code <= 127; ++code) {
+    sheet.BeginFrame(code - 32);
+    Mask m(kFrame, kFrame);
+    if (code == 127) {
+      for (int y = 27; y < 52; ++y)
+        for (int x = 12; x < 29; ++x) m.Ref(x, y) = 1.0f;
+    } else {
+      const Typeface& face = UsesProportional(code) ? sans : mono;
+      float scale = face.ScaleForEm(kEm);
+      float capMid = face.CapHeight() * scale * 0.5f;
+      float x0, y0, x1, y1;
+      face.GlyphBox(code, scale, x0, y0, x1, y1);
+      float cellCentre = kCellLeft + AdvanceOf(code) * 0.5f;
+      face.AddGlyph(m, code, scale, cellCentre - (x0 + x1) * 0.5f, kCapsMid + capMid);
+    }
+    PaintLettering(sheet, m, white, low, 1.4f);
+  }
+
+  // Joypad prompts from 96, keyboard keys from 112, by escape letter.
+  // Each prompt is drawn centred in a scratch frame and set into the sheet a little lower.
+  auto place = [&](int frame, auto draw) {
+    Canvas scratch(kFrame, kFrame);
+    draw(scratch);
+    sheet.BeginFrame(frame);
+    sheet.Draw(scratch, 0, kPromptDrop);
+  };
+  const char letters[] = "JKLIUOQEFWSAD";
+  for (int i = 0; i < 13; ++i) {
+    char l = letters[i];
+    place(96 + i, [&](Canvas& g) { DrawPrompt(g, l); });
+    place(112 + i, [&](Canvas& g) { DrawKeyGlyph(g, mono, l); });
+  }
+  place(109, [&](Canvas& g) { DrawPadGlyph(g, Pad::kBlank, -1); });     // face buttons, none pressed: the blink of J K L I
+  place(110, [&](Canvas& g) { DrawPadGlyph(g, Pad::kShoulder, -1); });  // shoulders, none pressed: the blink of U and O
+  place(111, [&](Canvas& g) { DrawPadGlyph(g, Pad::kBlank, -1); });     // any other joypad letter: a plain button
+  for (int f = 125; f < 128; ++f) place(f, [&](Canvas& g) { DrawKeyGlyph(g, mono, 0); });  // any other key: blank
+  sheet.BeginWhole();
+  sheet.WritePng(data + "/common/bandwidth.png");
+}
+
+}  // namespace assetgen

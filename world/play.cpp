@@ -1,0 +1,384 @@
+// ============================================================================================
+// play.cpp — one update of play: the light fade and the tiles, the cone of light, turning and
+// walking, firing, pickups and enemies, the distance field's next phase, the score panel and
+// the ammunition count.
+//
+// [SECTION] Helpers       WhichWayDoIGo, Dist, EndGame
+// [SECTION] Light         fade and tiles, the light cone
+// [SECTION] Player        control direction, turning, walking, firing
+// [SECTION] Objects       pickups, enemies (steering, wobble, waking, catching, hits)
+// [SECTION] Update        MyGame::Game
+//
+// Owns the light field of grid, the player's position, heading, score, tally and ammunition in
+// plr, the enemies' heading, wobble and awake fields in obj, and kdis entries 10 (the fire
+// cool-down) and 11 (the fire latch).
+//
+// Fire timing, by update (button 1 held from update N, ammunition left):
+//   N       cool-down 0, latch 0 -> shot: cool-down 90, latch 1, sound 3, every enemy lit
+//           brighter than 0.25 is hit in this same update
+//   N+1..   cool-down 89, 88, ...; the latch holds until button 1 is seen released
+//   N+89    cool-down reaches 1: sound 2 (ready again)
+//   N+90    cool-down 0: the next press (latch 0) fires
+// ============================================================================================
+#include <algorithm>
+#include <cmath>
+
+#include "core/controls_layout.h"
+#include "core/qelo.h"
+
+using world::CellIndex;
+using world::InCells;
+using world::IsWallCell;
+using world::IsWallType;
+
+namespace {
+
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+
+float SinDeg(float degrees) { return static_cast<float>(std::sin(degrees * kDegToRad)); }
+float CosDeg(float degrees) { return static_cast<float>(std::cos(degrees * kDegToRad)); }
+
+// Distance of a cell, 0 (unreached) beyond the laid-out cells.
+float CellDist(int x, int y) { return InCells(x, y) ? grid[CellIndex(x, y) + kCellDist] : 0.0f; }
+
+// The cell column or row of a position: trunc(trunc(v) / tile).
+int ProbeCell(float v, float tile) {
+  return static_cast<int>(static_cast<float>(static_cast<int>(v)) / tile);
+}
+
+// Whether a coordinate stays on the laid-out cells of an axis of `cells` cells. The border
+// walls stop the player only where the probes look, so without this a player walking while
+// still turning could leave the level.
+bool OnCells(float v, float tile, float cells) {
+  return v >= 0.0f && static_cast<float>(static_cast<int>(v / tile)) <= cells;
+}
+
+bool Ending() { return QELO_EndofGame != 0; }
+
+}  // namespace
+
+// ============================================================================================
+// [SECTION] Helpers
+// ============================================================================================
+
+int WhichWayDoIGo(float from, float to, int lo, int hi) {
+  const float n = static_cast<float>(hi - lo + 1);
+  float a = std::fmod(from, n);
+  if (a < 0.0f) a += n;
+  float b = std::fmod(to, n);
+  if (b < 0.0f) b += n;
+  float d = std::fmod(b - a, n);
+  if (d < 0.0f) d += n;
+  d += static_cast<float>(lo);
+  if (d > static_cast<float>(lo + (hi - lo) / 2)) d -= n;
+  return static_cast<int>(d);
+}
+
+float Dist(float x1, float y1, float x2, float y2) {
+  const float dx = x2 - x1, dy = y2 - y1;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+int EndGame(int reason) {
+  if (QELO_EndofGame == 0) {
+    QELO_EndofGame = 1;
+    QELO_EndReason = reason;
+  }
+  return 0;
+}
+
+namespace {
+
+// ============================================================================================
+// [SECTION] Light
+// ============================================================================================
+
+// Every lit cell loses 0.05 of light per update and is drawn while it has some; light above 1
+// (several rays in one update) drops to 0.95. `frameOffset` picks the tile set of the update.
+void FadeAndDrawTiles(int frameOffset) {
+  const float W = world::CellsW(), H = world::CellsH(), tile = world::Tile();
+  for (int x = 0; static_cast<float>(x) <= W && x < kGridRowCells; ++x) {
+    for (int y = 0; static_cast<float>(y) <= H && y < kGridRowCells; ++y) {
+      float* cell = grid + CellIndex(x, y);
+      float& light = cell[kCellLight];
+      bool draw;
+      if (light > 1.0f) {
+        light = 0.95f;
+        draw = true;
+      } else if (light >= 0.0f) {
+        light -= 0.05f;
+        draw = light > 0.0f;
+      } else {
+        light = -0.05f;
+        draw = false;
+      }
+      if (draw) {
+        Alpha(light);
+        DrawImg(kImgTiles, static_cast<float>(x) * tile, static_cast<float>(y) * tile,
+                static_cast<int>(static_cast<float>(frameOffset) + cell[kCellType]));
+      }
+    }
+  }
+}
+
+// 49 rays, 1.5 degrees apart about the heading, each up to 32 - |k|/2 half-cell steps. A ray
+// lights each cell it crosses toward a target that falls with the step and the ray's angle,
+// and stops at the first wall (which it lights fully). Every step draws one random value.
+// A ray stops as well where it leaves the laid-out cells.
+void CastLight() {
+  const float W = world::CellsW(), H = world::CellsH(), tile = world::Tile();
+  const float px = plr[kPlrX] / tile, py = plr[kPlrY] / tile;
+  for (int k = -24; k <= 24; ++k) {
+    const float angle = plr[kPlrHeading] + 1.5f * static_cast<float>(k);
+    const float sn = SinDeg(angle), cs = CosDeg(angle);
+    const float limit = 32.0f - std::fabs(0.5f * static_cast<float>(k));
+    const int ak = std::abs(k);
+    for (int s = 0; static_cast<float>(s) <= limit; ++s) {
+      const float u = static_cast<float>(Rnd());
+      const float x = px + 0.5f * static_cast<float>(s) * sn;
+      const float y = py - 0.5f * static_cast<float>(s) * cs;
+      if (x <= -1.0f || y <= -1.0f || x >= W + 1.0f || y >= H + 1.0f) continue;
+      const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+      if (!InCells(cx, cy)) break;
+      float* cell = grid + CellIndex(cx, cy);
+      const bool wall = IsWallType(cell[kCellType]);
+      const float target =
+          wall ? 1.0f : static_cast<float>(36 - s - ak) / 36.0f + 0.015f * u;
+      if (cell[kCellLight] < target) cell[kCellLight] += 0.15f;
+      if (wall) break;
+    }
+  }
+}
+
+// ============================================================================================
+// [SECTION] Player
+// ============================================================================================
+
+// Turns toward the control direction (4 degrees an update) and walks by it; during an ending
+// the player spins in place and is drawn (the only time the player is drawn).
+void TurnAndWalk() {
+  const float tile = world::Tile();
+  float sx, sy;
+  if (mdAll >= 1) {
+    sx = mPadx;
+    sy = mPady;
+  } else {
+    const int bank = QELO_MixControls == 1 ? 1 : 0;
+    sx = QELO_Control[kCtlBankLen * bank + kCtlStick0X];
+    sy = QELO_Control[kCtlBankLen * bank + kCtlStick0Y];
+  }
+  plr[kPlrWanted] = static_cast<float>(std::atan2(sx, -sy) / kDegToRad);
+
+  int turn = 0;
+  if (!Ending()) {
+    turn = std::clamp(WhichWayDoIGo(plr[kPlrHeading], plr[kPlrWanted], 0, 359), -4, 4);
+  } else {
+    plr[kPlrHeading] += 6.0f;
+    ResetDraw();
+    DrawImg(kImgSprites, plr[kPlrX], plr[kPlrY], kFramePlayer);
+  }
+
+  if (!(std::fabs(sx) > 0.3f || std::fabs(sy) > 0.3f)) return;
+  plr[kPlrHeading] += static_cast<float>(turn);
+  float stepX = Ending() ? 0.0f : sx, stepY = Ending() ? 0.0f : sy;
+  const float x = plr[kPlrX], y = plr[kPlrY];
+  const float sn = SinDeg(plr[kPlrHeading]), cs = CosDeg(plr[kPlrHeading]);
+  const int probeXc = ProbeCell(x + 4.0f * sn, tile), probeXr = ProbeCell(y, tile);
+  if (InCells(probeXc, probeXr) && IsWallType(grid[CellIndex(probeXc, probeXr) + kCellType]))
+    stepX = 0.0f;
+  const int probeYc = ProbeCell(x, tile), probeYr = ProbeCell(y - 4.0f * cs, tile);
+  if (InCells(probeYc, probeYr) && IsWallType(grid[CellIndex(probeYc, probeYr) + kCellType]))
+    stepY = 0.0f;
+  if (!OnCells(x + stepX, tile, world::CellsW())) stepX = 0.0f;
+  if (!OnCells(y + stepY, tile, world::CellsH())) stepY = 0.0f;
+  plr[kPlrX] = x + stepX;
+  plr[kPlrY] = y + stepY;
+}
+
+void Fire() {
+  const bool held = PlayKey(kCtlButton1) != 0.0f;
+  int32_t& coolDown = kdis[kKdisFireCool];
+  int32_t& latch = kdis[kKdisFire];
+  coolDown -= 1;
+  if (coolDown == 1) PlaySFX(kSfxReloaded);
+  if (coolDown <= 0) coolDown = 0;
+  if (!held) latch = 0;
+  if (held && plr[kPlrAmmo] < 1.0f && latch == 0 && !Ending()) {
+    PlaySFX(kSfxEmpty);
+    latch = 1;
+  }
+  if (held && plr[kPlrAmmo] > 0.0f && coolDown == 0 && latch == 0 && !Ending()) {
+    coolDown = kFireCoolDown;
+    PlaySFX(kSfxShot);
+    latch = 1;
+    plr[kPlrAmmo] -= 1.0f;
+  }
+}
+
+// ============================================================================================
+// [SECTION] Objects
+// ============================================================================================
+
+void Pickup(MyGame* game, int k) {
+  const int a = kObjStride * k;
+  const float tile = world::Tile();
+  const float x = obj[a + kObjX], y = obj[a + kObjY];
+  const int cx = static_cast<int>(x / tile), cy = static_cast<int>(y / tile);
+  if (InCells(cx, cy)) {
+    const float b = std::min(2.5f * grid[CellIndex(cx, cy) + kCellLight], 1.0f);
+    const float pulse =
+        0.25f + 0.2f * SinDeg(static_cast<float>(90 * k + Millisecs() / 4));
+    SetSize(1.0f, 1.0f);
+    SetRot(0.0f);
+    Alpha(std::max(pulse, b));
+    DrawImg(kImgSprites, x, y, kFramePickup);
+  }
+  if (std::fabs(plr[kPlrX] - x) < 24.0f && std::fabs(plr[kPlrY] - y) < 24.0f) {
+    game->MoveMe(a);
+    plr[kPlrScore] += 15.0f;
+    plr[kPlrTally] += 1.0f;
+    plr[kPlrAmmo] = std::min(plr[kPlrAmmo] + 3.0f, static_cast<float>(kAmmoCap));
+    PlaySFX(kSfxPickup, 1.0f);
+  }
+}
+
+// An awake enemy turns toward the neighbour nearest the player on the distance field (3
+// degrees an update) and walks a quarter of its speed along its heading, stopped by walls and
+// the level's edge.
+void Steer(int a) {
+  const float W = world::CellsW(), H = world::CellsH(), tile = world::Tile();
+  float x = obj[a + kObjX], y = obj[a + kObjY];
+  const int cx = static_cast<int>(x / tile), cy = static_cast<int>(y / tile);
+  const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
+  if (cx > 0 && fcx < W && cy > 0 && fcy < H) {
+    const float d = static_cast<float>(static_cast<int>(CellDist(cx, cy)));
+    auto nearer = [d](float v) { return v > 0.0f && v < d; };
+    if (nearer(CellDist(cx, cy - 1))) obj[a + kObjWanted] = 0.0f;
+    if (nearer(CellDist(cx + 1, cy))) obj[a + kObjWanted] = 90.0f;
+    if (nearer(CellDist(cx, cy + 1))) obj[a + kObjWanted] = 180.0f;
+    if (nearer(CellDist(cx - 1, cy))) obj[a + kObjWanted] = 270.0f;
+  }
+  obj[a + kObjHeading] += static_cast<float>(
+      std::clamp(WhichWayDoIGo(obj[a + kObjHeading], obj[a + kObjWanted], 0, 359), -3, 3));
+
+  const float length = obj[a + kObjSpeed] * 0.25f;
+  const float sn = SinDeg(obj[a + kObjHeading]), cs = CosDeg(obj[a + kObjHeading]);
+  float dx = length * sn, dy = -length * cs;
+  const int probeX = ProbeCell(x + 4.0f * sn, tile);
+  if (IsWallCell(probeX, cy) || (dx < 0.0f && (probeX < 1 || cx < 1)) ||
+      (dx > 0.0f && (static_cast<float>(probeX) > W - 1.0f || fcx > W - 1.0f)))
+    dx = 0.0f;
+  const int probeY = ProbeCell(y - 4.0f * cs, tile);
+  if (IsWallCell(cx, probeY) || (dy < 0.0f && (probeY < 1 || cy < 1)) ||
+      (dy > 0.0f && (static_cast<float>(probeY) > H - 1.0f || fcy > H - 1.0f)))
+    dy = 0.0f;
+  x += dx;
+  y += dy;
+  obj[a + kObjX] = x;
+  obj[a + kObjY] = y;
+}
+
+void Enemy(MyGame* game, int a) {
+  const float tile = world::Tile();
+  if (obj[a + kObjAwake] == 1.0f) Steer(a);
+
+  if (20.0 * Rnd() < 5.0) obj[a + kObjWobble] = static_cast<float>(Rnd(-12.0f, 12.0f));
+
+  const float x = obj[a + kObjX], y = obj[a + kObjY];
+  const int cx = static_cast<int>(x / tile), cy = static_cast<int>(y / tile);
+  const bool inside = InCells(cx, cy);
+  float b = 0.0f;
+  if (inside) {
+    b = 2.5f * grid[CellIndex(cx, cy) + kCellLight];
+    if (b > 1.0f) {
+      b = 1.0f;
+      obj[a + kObjAwake] = 1.0f;
+    } else if (b >= 0.0f) {
+      if (b > 0.1f) obj[a + kObjAwake] = 1.0f;
+    } else {
+      b = 0.0f;
+    }
+    if (obj[a + kObjAwake] == 1.0f && b < 0.25f) b = 0.25f;
+  }
+
+  if (std::fabs(plr[kPlrX] - x) < 12.0f && std::fabs(plr[kPlrY] - y) < 12.0f && !Ending()) {
+    QELO_EndofGame = 1;
+    QELO_EndReason = 0;
+    PlaySFX(kSfxCaught, 1.0f);
+    StopMusic();
+    QELO_MusicPlaying = 0;
+  }
+
+  if (b > 0.25f && kdis[kKdisFireCool] == kFireCoolDown) {
+    obj[a + kObjHits] -= 1.0f;
+    for (int n = 0; n < 16; ++n) {
+      const float speed = static_cast<float>(Rnd(2.0f, 5.0f));
+      const float angle = static_cast<float>(plr[kPlrHeading] + Rnd(-12.0f, 12.0f));
+      ThrowParticle(x, y, 4, 4, angle, speed);
+    }
+    plr[kPlrScore] += 15.0f;
+    plr[kPlrTally] += 1.0f;
+    PlaySFX(Rand(static_cast<float>(kSfxHitFirst), static_cast<float>(kSfxHitLast)));
+    if (obj[a + kObjHits] < 1.0f) {
+      game->MoveMe(a);
+      plr[kPlrScore] += 50.0f;
+      plr[kPlrTally] += 1.0f;
+      PlaySFX(kSfxKill);
+    }
+  }
+
+  if (inside) {
+    SetRot(obj[a + kObjWobble]);
+    Alpha(b);
+    DrawImg(kImgSprites, obj[a + kObjX], obj[a + kObjY], kFrameEnemy);
+  }
+}
+
+// "Ammo 6" at the top right; smaller while the cool-down runs. The text buffer is kept so an
+// update allocates nothing.
+void DrawAmmo() {
+  static String text;
+  ResetDraw();
+  const bool cooling = kdis[kKdisFireCool] > 1;
+  SetSize(cooling ? 0.4f : 0.5f, cooling ? 0.4f : 0.5f);
+  Alpha(0.7f);
+  if (QELO_Font == 0) return;
+  world::AssignNumber(text, u"Ammo ", static_cast<int>(plr[kPlrAmmo]));
+  Text(static_cast<float>(jscrw - 16), cooling ? 12.0f : 16.0f, text, 2.0f, 1.0f);
+}
+
+}  // namespace
+
+// ============================================================================================
+// [SECTION] Update
+// ============================================================================================
+
+int MyGame::Game() {
+  SetCLSCol(0, 0, 0, 1.0f);
+
+  int frameOffset = 0;  // the tiles flicker through other frames in the updates after a shot
+  switch (kdis[kKdisFireCool]) {
+    case 82: frameOffset = 5; break;
+    case 81: frameOffset = 10; break;
+    case 84: frameOffset = 15; break;
+    case 87: frameOffset = 20; break;
+    default: break;
+  }
+
+  ResetDraw();
+  FadeAndDrawTiles(frameOffset);
+  CastLight();
+  TurnAndWalk();
+  Fire();
+
+  for (int k = 0; k < kObjSlots; ++k) {
+    const int a = kObjStride * k;
+    if (obj[a + kObjType] == kObjPickup) Pickup(this, k);
+    if (obj[a + kObjType] == kObjEnemy) Enemy(this, a);
+  }
+
+  Seek();
+  ShowScores(1, 1, 0, 0, 0, 0);
+  if (QELO_ScreenshotMode != 1) DrawAmmo();
+  return 0;
+}
