@@ -10,6 +10,7 @@
 //   "SetChannelRate" (channel, value), "PlayMusic" (flags; text: the path), "StopMusic",
 //   "PauseMusic", "ResumeMusic", "SetMusicVolume" (volume), "AudioSuspend", "AudioResume".
 // ============================================================================================
+#include <initializer_list>
 #include <memory>
 
 #include "platform/headless/headless.h"
@@ -19,8 +20,10 @@
 namespace {
 namespace al = platform::openal;
 
-void Rec(const char* op, std::vector<float> args, const void* ref = nullptr, std::string text = {}) {
-  platform::headless::Record({op, std::move(args), ref, std::move(text)});
+// Builds the record only while recording, so long headless runs allocate nothing per update.
+void Rec(const char* op, std::initializer_list<float> args, const void* ref = nullptr,
+         const std::string& text = {}) {
+  if (platform::headless::Recording()) platform::headless::Record({op, args, ref, text});
 }
 
 float F(int v) { return static_cast<float>(v); }

@@ -3,7 +3,8 @@
 //
 // The snapshot is written by the GLFW backend's callbacks and poll (or by tests through the
 // headless backend) and read by the game during an update. KeyHit counts every press since the
-// previous update, so a key pressed and released between two updates still counts once.
+// previous update, so a key pressed and released between two updates still counts once, and
+// reads as held in that update.
 // ============================================================================================
 #include <cstring>
 
@@ -33,7 +34,11 @@ void LatchKeyHits() {
 
 using platform::Input;
 
-bool KeyDown(int code) { return code >= 0 && code < kMaxKeyCodes && Input().down[code]; }
+// A key pressed and let go again between two updates reads as held for the update that follows,
+// so a quick tap is never lost between the 60 samples a second.
+bool KeyDown(int code) {
+  return code >= 0 && code < kMaxKeyCodes && (Input().down[code] || Input().hits[code] > 0);
+}
 int KeyHit(int code) { return (code >= 0 && code < kMaxKeyCodes) ? Input().hits[code] : 0; }
 
 bool JoyDown(int button, int unit) {
@@ -52,6 +57,10 @@ float JoyY(int index, int unit) { return JoyAxis(index, unit, 1); }
 float MouseX() { return Input().mouseX; }
 float MouseY() { return Input().mouseY; }
 
-bool TouchDown(int index) { return index >= 0 && index < kMaxTouches && Input().touchDown[index]; }
+// Touch 0 is the mouse on the desktop: a click shorter than one update still counts.
+bool TouchDown(int index) {
+  if (index < 0 || index >= kMaxTouches) return false;
+  return Input().touchDown[index] || (index == 0 && Input().hits[1] > 0);
+}
 float TouchX(int index) { return (index >= 0 && index < kMaxTouches) ? Input().touchX[index] : 0.0f; }
 float TouchY(int index) { return (index >= 0 && index < kMaxTouches) ? Input().touchY[index] : 0.0f; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A damaged install: the real program on a copy of the data folder with some files deleted and
-# others cut short. It shows the loading picture, reaches the title and keeps running; the
-# broken slots just stay empty.
+# others cut short, and no audio device. It shows the loading picture, reaches the title and
+# keeps running; the broken slots just stay empty.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -13,7 +13,8 @@ rm -f "$data/530/gfx.png" "$data/530/sfx/002.wav" "$data/common/098.wav"
 head -c 60 "$src/common/circle.png" >"$data/common/circle.png"  # a picture cut short
 head -c 30 "$src/common/099.wav" >"$data/common/099.wav"        # a sound cut short
 
-e2e_start_game CRUMBLEGUARD_DATA="$data"
+# And no audio device at all: the game runs silent.
+e2e_start_game CRUMBLEGUARD_DATA="$data" ALSOFT_DRIVERS=no-such-output
 e2e_wait_window
 
 # The loading picture: the sand background behind the falling logo.

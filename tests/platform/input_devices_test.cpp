@@ -87,6 +87,7 @@ TEST_F(GamepadTest, SticksAndUnplugging) {
   EXPECT_FLOAT_EQ(JoyX(0, 1), 0.0f);  // another unit is untouched
 
   ApplyGamepad(0, nullptr);  // pulled out while A was held
+  platform::LatchKeyHits();  // the next update sees it released
   EXPECT_FALSE(JoyDown(0, 0));
   EXPECT_FLOAT_EQ(JoyX(0, 0), 0.0f);
   EXPECT_FLOAT_EQ(JoyY(1, 0), 0.0f);

@@ -101,46 +101,52 @@ void DrawGem(Canvas& s, float cx, float cy, float r, Rgba colour) {
 }
 
 void DrawBearer(Canvas& s, float cx, float cy, float k, Rgba cloak) {
-  Canvas::Scope scope(s, cx - 16 * k, cy - 24 * k, cx + 16 * k, cy + 16 * k);
+  Canvas::Scope scope(s, cx - 17 * k, cy - 26 * k, cx + 17 * k, cy + 17 * k);
   auto X = [&](float u) { return cx + u * k; };
   auto Y = [&](float v) { return cy + v * k; };
+  const Rgba warm = Hex(0xd8a060);
   // Warm lantern light spilling forward (up).
-  Glow(s, X(3), Y(-12), 11.0f * k, Hex(0xffb040, 0.6f));
-  // Shoulders and cloak: wide across, narrow front to back, hanging a little behind.
+  Glow(s, X(4), Y(-12), 14.0f * k, Hex(0xffb040, 0.6f));
+  // Shoulders across, the cloak draping behind them.
   auto cloakSd = [&](float x, float y) {
-    float dx = (x - cx) / (11.5f * k), dy = (y - Y(2.5f)) / (7.5f * k);
-    float e = (std::sqrt(dx * dx + dy * dy) - 1.0f) * 7.5f * k;
-    float tail = SdCircle(x, y, cx, Y(5.5f), 7.5f * k);
-    return std::min(e, tail);
+    float dx = (x - cx) / (12.0f * k), dy = (y - Y(1.0f)) / (6.5f * k);
+    float shoulders = (std::sqrt(dx * dx + dy * dy) - 1.0f) * 6.5f * k;
+    float ex = (x - cx) / (9.5f * k), ey = (y - Y(5.5f)) / (8.0f * k);
+    float drape = (std::sqrt(ex * ex + ey * ey) - 1.0f) * 8.0f * k;
+    return std::min(shoulders, drape);
   };
   s.FillSdf([&](float x, float y) { return cloakSd(x, y) - 1.2f * k; }, Hex(0x05060c, 0.9f));
   s.PaintAll([&](float x, float y) {
     float d = cloakSd(x, y);
     if (d > 1) return Rgba{};
-    float v = (y - cy) / k, u = (x - cx) / k;
-    float front = Clamp01((1.0f - v) / 8.0f);  // lit by the lantern in front
-    Rgba c = Mix(cloak, Hex(0xc08848), front * 0.55f);
-    float fold = 0.85f + 0.15f * std::sin(u * 0.9f);
+    float u = (x - cx) / k, v = (y - cy) / k;
+    float front = Clamp01((2.0f - v) / 9.0f);  // lit by the lantern in front
+    float fold = 0.82f + 0.18f * std::sin(u * 1.1f) * Clamp01(v / 4.0f);
+    Rgba c = Mix(cloak, warm, front * 0.5f);
     return WithAlpha(Scaled(c, fold), Coverage(d));
   });
-  // Arms: the right one reaches forward with the lantern, the left one rests.
-  s.FillSdf([&](float x, float y) { return SdSegment(x, y, X(7.5f), Y(1), X(4), Y(-9)) - 2.3f * k; }, Hex(0x05060c, 0.9f));
-  s.FillSdf([&](float x, float y) { return SdSegment(x, y, X(7.5f), Y(1), X(4), Y(-9)) - 1.7f * k; }, Mix(cloak, Hex(0xc08848), 0.45f));
-  s.FillSdf([&](float x, float y) { return SdSegment(x, y, X(-8), Y(1), X(-6.5f), Y(-3)) - 1.7f * k; }, Mix(cloak, Hex(0xc08848), 0.3f));
-  // Hood, seen from above: round, its peak towards the back.
-  s.FillSdf([&](float x, float y) { return SdCircle(x, y, cx, Y(0.5f), 5.8f * k); }, Hex(0x05060c, 0.9f));
+  // Arms: the right one reaches forward with the lantern, the left one holds the cloak.
+  auto arm = [&](float x, float y) { return SdSegment(x, y, X(8), Y(0), X(4.5f), Y(-9)) - 2.0f * k; };
+  s.FillSdf([&](float x, float y) { return arm(x, y) - 0.8f * k; }, Hex(0x05060c, 0.9f));
+  s.FillSdf(arm, Mix(cloak, warm, 0.5f));
+  s.FillSdf([&](float x, float y) { return SdCircle(x, y, X(4.5f), Y(-9), 1.6f * k); }, Hex(0xe0a878));
+  s.FillSdf([&](float x, float y) { return SdSegment(x, y, X(-8), Y(0), X(-8.5f), Y(-4)) - 2.0f * k; }, Mix(cloak, warm, 0.3f));
+  // Hood seen from above, lit at the front, with the face's shadow at its leading edge.
+  s.FillSdf([&](float x, float y) { return SdCircle(x, y, cx, Y(-0.5f), 6.0f * k); }, Hex(0x05060c, 0.9f));
   s.PaintAll([&](float x, float y) {
-    float d = SdCircle(x, y, cx, Y(0.5f), 5.0f * k);
+    float d = SdCircle(x, y, cx, Y(-0.5f), 5.2f * k);
     if (d > 1) return Rgba{};
-    float l = Clamp01((Y(0.5f) - y) / (5.0f * k));
-    Rgba c = Mix(Scaled(cloak, 0.8f), Hex(0x8a6a50), l * 0.7f);
-    return WithAlpha(c, Coverage(d));
+    float l = Clamp01((Y(-0.5f) - y) / (5.2f * k));
+    float ridge = 1.0f - 0.25f * Clamp01(1.0f - std::fabs(x - cx) / (1.2f * k)) * Clamp01((y - Y(-1)) / (4.0f * k));
+    return WithAlpha(Scaled(Mix(Scaled(cloak, 0.95f), warm, l * 0.6f), ridge), Coverage(d));
   });
-  s.FillSdf([&](float x, float y) { return SdSegment(x, y, cx, Y(1.5f), cx, Y(5)) - 0.6f * k; }, Hex(0x05060c, 0.5f));
+  s.FillSdf([&](float x, float y) {
+    return std::max(SdCircle(x, y, cx, Y(-4.2f), 3.0f * k), -SdCircle(x, y, cx, Y(-1.8f), 3.2f * k));
+  }, Hex(0x1a1018, 0.85f));
   // The lantern in front: frame, hot glass and a bright core.
-  s.FillSdf([&](float x, float y) { return SdRoundBox(x, y, X(4), Y(-12), 3.4f * k, 3.4f * k, 1.0f * k); }, Hex(0x2a1a10));
-  s.FillSdf([&](float x, float y) { return SdRoundBox(x, y, X(4), Y(-12), 2.3f * k, 2.3f * k, 0.8f * k); }, Hex(0xffc040));
-  s.FillSdf([&](float x, float y) { return SdCircle(x, y, X(4), Y(-12), 1.3f * k); }, Hex(0xfff4d0));
+  s.FillSdf([&](float x, float y) { return SdRoundBox(x, y, X(4.5f), Y(-13), 3.4f * k, 3.4f * k, 1.0f * k); }, Hex(0x2a1a10));
+  s.FillSdf([&](float x, float y) { return SdRoundBox(x, y, X(4.5f), Y(-13), 2.3f * k, 2.3f * k, 0.8f * k); }, Hex(0xffc040));
+  s.FillSdf([&](float x, float y) { return SdCircle(x, y, X(4.5f), Y(-13), 1.3f * k); }, Hex(0xfff4d0));
 }
 
 void DrawLantern(Canvas& s, float cx, float cy, float size, float glow) {

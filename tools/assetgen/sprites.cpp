@@ -30,7 +30,7 @@ void MakeGfx(const std::string& data) {
       {Hex(0x20242c), Hex(0x7080a0), Hex(0xc040ff), 14},
   };
   const Rgba gems[4] = {Hex(0x40e8ff), Hex(0xffb030), Hex(0xff4070), Hex(0x70ff80)};
-  const Rgba cloaks[4] = {Hex(0x283050), Hex(0x3a2840), Hex(0x203a30), Hex(0x403028)};
+  const Rgba cloaks[4] = {Hex(0x34406c), Hex(0x4a3456), Hex(0x2c4a3e), Hex(0x544034)};
   for (int f = 0; f < 49; ++f) {
     s.BeginFrame(f);
     int variant = (f / 3) % 4;
