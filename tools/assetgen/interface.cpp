@@ -24,7 +24,7 @@
 namespace assetgen {
 namespace {
 
-// ---- Shared pieces --------------------------------------------------------------------------
+// ---- Shared drawing -------------------------------------------------------------------------
 
 const Rgba kInk = Hex(0x0b0810);
 const Rgba kAmber = Hex(0xffb040);

@@ -4,7 +4,8 @@
 //
 // The build runs it into build/data. Pictures, font, effects and the tune are made from code
 // and fixed seeds, so two runs write the same bytes. The groups are independent and run on
-// their own threads to keep the build quick.
+// their own threads to keep the build quick; with ASSETGEN_TIMES set in the environment each
+// group reports how long it took. Exit status 0 when every file was written, 1 otherwise.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
