@@ -12,6 +12,7 @@
 // ============================================================================================
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/qelo.h"
 #include "screens/widgets.h"
@@ -228,11 +229,11 @@ void TitleColumn(MyGame* game, const TitleAction* rows, int count, const TitleLa
 }  // namespace
 
 int MyGame::Menu_A() {
-  TitleColumn(this, kRowsA, 4, kLayoutA);
+  TitleColumn(this, kRowsA, static_cast<int>(std::size(kRowsA)), kLayoutA);
   return 0;
 }
 
 int MyGame::Menu_A_Plus() {
-  TitleColumn(this, kRowsAPlus, 5, kLayoutAPlus);
+  TitleColumn(this, kRowsAPlus, static_cast<int>(std::size(kRowsAPlus)), kLayoutAPlus);
   return 0;
 }

@@ -15,7 +15,8 @@
 //   Colour          Rgba, Mix, Hex
 //   Random, noise   Hash, Rng, ValueNoise, Fbm
 //   Distances       SdCircle, SdBox, SdRoundBox, SdSegment, SdPolygon, Coverage
-//   Canvas          Canvas (Blend, Paint, FillSdf, StrokeSdf, sheets), WritePng
+//   Canvas          Canvas (Blend, Paint, FillSdf, StrokeSdf, Scope, sheets), WritePng
+//   Common strokes  Glow, RegularPolygon, StarPolygon
 //   Masks           Mask, DistanceToMask (Euclidean distance transform)
 // ============================================================================================
 #pragma once
