@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program's sound: OpenAL Soft's wave writer records what the game plays. The loading
 # sound (effect 96, started at loading step 5) must be heard near the start, after a moment of
-# silence, and the title that follows must be quiet again.
+# silence, and the title that follows must be quiet again. A second run lends the window's focus
+# to another window for a second: the sound pauses and then plays on to its end.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -21,11 +22,13 @@ period_size = 256
 file = $out
 EOF
 
-# One run of the game for a few seconds, then F4; leaves the samples in $raw.
+# One run of the game for a few seconds, then F4; leaves the samples in $raw. An argument names
+# a function to run once the window is there.
 record() {
   rm -f "$out" "$raw"
   e2e_start_game ALSOFT_DRIVERS=wave ALSOFT_CONF="$E2E_DIR/alsoft.conf"
   e2e_wait_window
+  [ -n "${1:-}" ] && "$1"
   sleep 5  # loading takes about a second; the loading sound a little over two
   e2e_running || e2e_fail "the game ended by itself"
   e2e_key F4  # quits at once; the recording stays as written so far
@@ -100,5 +103,66 @@ after_start="$(awk -v t="$onset" -v l="$length" 'BEGIN { printf "%.2f", t + l + 
 after="$(rms "$after_start" 0.5)"
 e2e_log "RMS after ${after} (from ${after_start}s)"
 awk -v v="$after" 'BEGIN { exit !(v < 0.002) }' || e2e_fail "not quiet after the loading sound: RMS $after"
+
+# ---- The focus: a loss pauses the loading sound, the return plays it on -------------------------
+
+# Gives the game the focus, then lends it to another window for a second, then gives it back.
+lend_focus() {
+  e2e_focus
+  sleep 0.5
+  "$E2E_PY" - <<'PY'
+import time
+from Xlib import X, display
+d = display.Display()
+s = d.screen()
+w = s.root.create_window(0, 0, 64, 64, 0, s.root_depth)
+w.map()
+d.sync()
+time.sleep(0.1)
+w.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
+d.sync()
+time.sleep(1.0)
+PY
+  e2e_focus
+}
+
+# The audible stretches of the recording's first six seconds, one "start end" line each (10 ms
+# windows above RMS 0.01; gaps under 50 ms do not split a stretch).
+stretches() {
+  "$E2E_PY" - "$raw" <<'PY'
+import array, math, sys
+samples = array.array('h', open(sys.argv[1], 'rb').read())
+window = 441  # 10 ms of stereo frames at 22050 Hz, two samples each
+loud = []
+for k in range(min(600, len(samples) // window)):
+    chunk = samples[k * window:(k + 1) * window]
+    loud.append(math.sqrt(sum(v * v for v in chunk) / len(chunk)) / 32768 > 0.01)
+runs, start, quiet = [], None, 0
+for k, on in enumerate(loud + [False] * 6):
+    if on:
+        start = k if start is None else start
+        quiet = 0
+    elif start is not None:
+        quiet += 1
+        if quiet > 5:
+            runs.append((start, k - quiet + 1))
+            start = None
+for a, b in runs:
+    print('%.2f %.2f' % (a / 100, b / 100))
+PY
+}
+
+record lend_focus
+mapfile -t runs < <(stretches)
+e2e_log "audible with the focus lent away: ${runs[*]}"
+[ "${#runs[@]}" -ge 2 ] || e2e_fail "the loading sound did not pause while the focus was away"
+read -r first_start first_end <<<"${runs[0]}"
+read -r second_start second_end <<<"${runs[1]}"
+awk -v a="$first_end" -v b="$second_start" 'BEGIN { exit !(b - a >= 0.5) }' ||
+  e2e_fail "the pause lasted only from ${first_end}s to ${second_start}s"
+# Played on from where it paused: both stretches together are the sound's length, not more.
+awk -v a="$first_start" -v b="$first_end" -v c="$second_start" -v d="$second_end" -v l="$length" \
+  'BEGIN { t = (b - a) + (d - c); exit !(t > l - 0.4 && t < l + 0.2) }' ||
+  e2e_fail "heard ${first_start}-${first_end}s and ${second_start}-${second_end}s of a ${length}s sound"
 
 e2e_pass
