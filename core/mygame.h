@@ -16,7 +16,7 @@ class MyGame : public App, public virtual IOnHttpRequestComplete {
 
   // Loading (core/assets.cpp)
   int LoadScreen();
-  // Game start and end (world/gamestart.cpp)
+  // Game start and end (core/gamestart.cpp)
   int GotoGame();
   int GotoMenu();
   // Level and play (world/)
