@@ -113,17 +113,7 @@ void PollJoypads() {
   }
 }
 
-// ---- The loop ---------------------------------------------------------------------------------
 
-void RenderAndPresent(App* app) {
-  int width = 0, height = 0;
-  glfwGetFramebufferSize(W.window, &width, &height);
-  SetDeviceSize(width, height);  // valid at every render, also after a resize
-  gl::RendererBegin(width, height);
-  app->OnRender();
-  gl::RendererEnd();
-  glfwSwapBuffers(W.window);
-}
 
 void QuitIfClosed() {
   if (glfwWindowShouldClose(W.window)) Error(u"");  // status 0, nothing saved, no game call
@@ -133,7 +123,19 @@ void QuitIfClosed() {
 
 bool HasWindow() { return W.window != nullptr; }
 
-void Run() {
+void RenderAndPresent(App* app) {
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(W.window, &width, &height);
+  SetDeviceSize(width, height);  // valid at every render, also after a resize
+  gl::RendererBegin(width, height);
+  app->OnRender();
+  gl::RendererEnd();
+  Present();
+}
+
+void Present() { glfwSwapBuffers(W.window); }
+
+void OpenWindow(int width, int height) {
   glfwSetErrorCallback(OnGlfwError);
   if (!glfwInit()) {
     std::fprintf(stderr, "crumbleguard: cannot open a window (no display?)\n");
@@ -143,7 +145,12 @@ void Run() {
   glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-  W.window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Crumbleguard", nullptr, nullptr);
+  // Only colour: no depth, stencil or destination alpha, which 2D drawing never reads (and which
+  // a software rasteriser would otherwise keep up to date).
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  glfwWindowHint(GLFW_ALPHA_BITS, 0);
+  W.window = glfwCreateWindow(width, height, "Crumbleguard", nullptr, nullptr);
   if (W.window == nullptr) {
     std::fprintf(stderr, "crumbleguard: cannot create an OpenGL 2.1 window\n");
     std::exit(1);
@@ -160,6 +167,10 @@ void Run() {
   glfwSetWindowFocusCallback(W.window, OnFocus);
   W.hadFocus = glfwGetWindowAttrib(W.window, GLFW_FOCUSED) == GLFW_TRUE;
   ValidateDeviceWindow(false);
+}
+
+void Run() {
+  OpenWindow(kWindowWidth, kWindowHeight);
 
   App* app = TheApp();
   static App idle;  // no registered application: an empty window until it is closed

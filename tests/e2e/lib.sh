@@ -15,6 +15,7 @@
 #   e2e_pixel file x y             # prints "r g b"
 #   e2e_expect_pixel file x y r g b [tolerance]
 #   e2e_wait_pixel x y r g b [tolerance] [seconds]   # polls window screenshots
+#   e2e_bright_pixels file WxH+X+Y # how many pixels of that area are near white (text)
 #   e2e_close_window               # WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_wait_exit [seconds]        # $E2E_STATUS: the game's exit status
 #   e2e_fail "message" / e2e_pass
@@ -165,6 +166,12 @@ e2e_pixel_near() {  # file x y r g b tolerance -> status
 
 e2e_expect_pixel() {
   e2e_pixel_near "$@" || e2e_fail "pixel ($2, $3) of $(basename "$1") is $(e2e_pixel "$1" "$2" "$3"), wanted $4 $5 $6"
+}
+
+# Counts the pixels of an area (ImageMagick geometry WxH+X+Y) whose channels are all above 75 %:
+# light text such as the game's bitmap font.
+e2e_bright_pixels() {
+  convert "$1" -crop "$2" +repage -fx '(r>0.75&&g>0.75&&b>0.75)?1:0' -format '%[fx:int(mean*w*h+.5)]' info:
 }
 
 # Polls screenshots of the window until pixel (x, y) is near (r, g, b).
