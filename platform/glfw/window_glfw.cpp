@@ -10,8 +10,7 @@
 //   program at once with status 0, without a call into the game.
 //
 // CONFIGURATION
-//   kMaxUpdatesPerTurn   updates run in one turn to catch up
-//   kWindowWidth/Height  the window at start
+//   kWindowWidth/Height  the window at start (catching up: pacing.h)
 //
 // DEPENDENCIES
 //   GLFW 3.3 (window, context, keys, mouse, gamepads, timer), gl/renderer.h, devices.h, the
@@ -25,12 +24,12 @@
 #include "platform/gl/renderer.h"
 #include "platform/glfw/backend.h"
 #include "platform/glfw/devices.h"
+#include "platform/glfw/pacing.h"
 #include "platform/internal.h"
 
 namespace platform::glfw {
 namespace {
 
-constexpr int kMaxUpdatesPerTurn = 4;
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
 
@@ -177,34 +176,31 @@ void Run() {
   if (app == nullptr) app = &idle;
   app->OnCreate();
 
-  double next = glfwGetTime();
+  UpdatePacer pacer;
+  pacer.Restart(glfwGetTime());
   for (;;) {
     const double period = 1.0 / UpdateRate();
     RenderAndPresent(app);
 
-    SleepSeconds(W.suspended ? period : next - glfwGetTime());
+    SleepSeconds(W.suspended ? period : pacer.next - glfwGetTime());
     glfwPollEvents();
     QuitIfClosed();
     PollJoypads();
 
     const double now = glfwGetTime();
     if (W.suspended) {
-      next = now;  // no backlog builds up while suspended
+      pacer.Restart(now);  // no backlog builds up while suspended
       continue;
     }
     if (W.resumed) {
       W.resumed = false;
-      next = now;
+      pacer.Restart(now);
       app->OnResume();
     }
-    int updates = 0;
-    while (now >= next && updates < kMaxUpdatesPerTurn) {
+    for (int n = pacer.Due(now, period); n > 0; --n) {
       LatchKeyHits();
       app->OnUpdate();
-      next += period;
-      ++updates;
     }
-    if (now >= next) next = now + period;  // too far behind: drop the backlog
   }
 }
 

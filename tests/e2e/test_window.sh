@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program in its window: 640 x 480, the loading screen drawn, the hot keys F1 (frame
-# rate), F11 (full screen and back) and F4 (quit, also while loading), and closing the window,
-# which ends the program with status 0.
+# rate), F11 (full screen and back) and F4 (quit, also while loading), no updates while the focus
+# is away, and closing the window, which ends the program with status 0.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -51,5 +51,24 @@ e2e_wait_pixel 4 4 $beige 6 20
 e2e_key F4
 e2e_wait_exit 10
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 while loading gave status $E2E_STATUS, wanted 0"
+
+# ---- Run 3: the focus lent away at once stops the updates; its return lets them run on -------
+e2e_start_game
+e2e_wait_window
+e2e_steal_focus  # well within the second of loading
+sleep 0.5
+away1="$(e2e_shot focus-away-1)"
+sleep 1.5
+away2="$(e2e_shot focus-away-2)"
+[ "$(e2e_differing_pixels "$away1" "$away2")" = 0 ] ||
+  e2e_fail "the picture changed while the focus was away: updates ran"
+e2e_return_focus
+sleep 3
+back="$(e2e_shot focus-back)"
+[ "$(e2e_differing_pixels "$away2" "$back")" -gt 1000 ] || e2e_fail "nothing moved once the focus was back"
+e2e_pixel_near "$back" 4 4 $beige 6 && e2e_fail "still loading 3 s after the focus came back"
+e2e_key F4
+e2e_wait_exit 10
+[ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
 
 e2e_pass
