@@ -34,8 +34,12 @@ inline uint32_t Byte(float value) {
 // [SECTION] Fill and runs
 // ============================================================================================
 
-void Batch::Begin(BatchSink* sink, const TexelRef& white) {
+void Batch::Begin(BatchSink* sink, const TexelRef& white, int width, int height) {
   sink_ = sink;
+  width_ = width;
+  height_ = height;
+  clearRgba_ = 0xff000000u;  // opaque black unless the frame begins with its own clear
+  clearSent_ = false;
   fallback_ = white_ = white;
   quads_ = runCount_ = drawCalls_ = quadsTotal_ = 0;
   matrix_ = Matrix{1, 0, 0, 1, 0, 0};
@@ -45,8 +49,13 @@ void Batch::Begin(BatchSink* sink, const TexelRef& white) {
   UpdateColour();
 }
 
+// Sends the clear (once a frame, before its first fill) and what the buffer holds.
 void Batch::Flush() {
-  if (quads_ > 0 && sink_ != nullptr) sink_->DrawFill(vertices_, quads_, runs_, runCount_);
+  if (sink_ != nullptr) {
+    if (!clearSent_) sink_->Clear(clearRgba_);
+    if (quads_ > 0) sink_->DrawFill(vertices_, quads_, runs_, runCount_);
+  }
+  clearSent_ = true;
   drawCalls_ += runCount_;
   quadsTotal_ += quads_;
   quads_ = runCount_ = 0;
@@ -122,6 +131,12 @@ void Batch::Rect(float x, float y, float width, float height) {
   const float ox = m.ix * x + m.jx * y + m.tx, oy = m.iy * x + m.jy * y + m.ty;
   const float ax = m.ix * width, ay = m.iy * width;    // along the width
   const float bx = m.jx * height, by = m.jy * height;  // along the height
+  if (!clearSent_ && quads_ == 0 && blend_ == 0 && alpha_ >= 1.0f && ay == 0 &&
+      bx == 0 && std::min(ox, ox + ax) <= 0 && std::max(ox, ox + ax) >= width_ &&
+      std::min(oy, oy + by) <= 0 && std::max(oy, oy + by) >= height_) {
+    clearRgba_ = rgba_;  // an opaque rectangle over everything, before anything else: a clear
+    return;
+  }
   SolidQuad(ox, oy, ox + ax, oy + ay, ox + ax + bx, oy + ay + by, ox + bx, oy + by);
 }
 
@@ -213,14 +228,15 @@ void Batch::Sprite(const Image& image, float x, float y, float rotation, float s
   const float a01 = scaleY * (m.ix * s + m.jx * c), a11 = scaleY * (m.iy * s + m.jy * c);
   const float tx = m.ix * x + m.jx * y + m.tx, ty = m.iy * x + m.jy * y + m.ty;
 
-  const float l = -image.handleX, r = image.frameWidth - image.handleX;
-  const float t = -image.handleY, b = image.frameHeight - image.handleY;
+  const platform::gl::FrameRect& f = image.frameRects[frame];
+  if (f.right <= f.left) return;  // nothing visible in this frame
+  const float l = f.left - image.handleX, r = f.right - image.handleX;
+  const float t = f.top - image.handleY, b = f.bottom - image.handleY;
   const float lx = a00 * l, ly = a10 * l, rx = a00 * r, ry = a10 * r;  // along the width
   const float tx2 = a01 * t, ty2 = a11 * t, bx = a01 * b, by = a11 * b;  // along the height
 
   white_ = image.white;
   Vertex* v = NextQuad(image.white.texture);
-  const platform::gl::FrameRect& f = image.frameRects[frame];
   Put(v[0], tx + lx + tx2, ty + ly + ty2, f.u0, f.v0, rgba_);
   Put(v[1], tx + rx + tx2, ty + ry + ty2, f.u1, f.v0, rgba_);
   Put(v[2], tx + rx + bx, ty + ry + by, f.u1, f.v1, rgba_);

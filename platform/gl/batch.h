@@ -14,6 +14,9 @@
 //   - Untextured shapes sample the current texture's white texel (every texture carries one, see
 //     image.h), so a rectangle between two sprites of one sheet does not break the run.
 //   - Colours are premultiplied by alpha. Blend 0 = premultiplied alpha, 1 = additive.
+//   - The frame starts cleared to black, unless its first drawing is an opaque rectangle over
+//     the whole frame (the game's clear): that becomes the clear colour instead of a full-screen
+//     blend, the largest single cost of a frame on a software rasteriser.
 //   - When the vertex array or the run table is full, the sink draws what is there and the fill
 //     starts again: nothing is dropped, nothing is allocated while drawing.
 //
@@ -52,10 +55,13 @@ struct Run {
   int quadCount;
 };
 
-// Receives each fill: upload `quads` quads of vertices and draw the runs in order.
+// Receives the clear and then each fill: upload `quads` quads of vertices and draw the runs in
+// order.
 class BatchSink {
  public:
   virtual ~BatchSink() = default;
+  // Fills the whole framebuffer with a premultiplied colour; once per frame, before any fill.
+  virtual void Clear(uint32_t rgba) = 0;
   virtual void DrawFill(const Vertex* vertices, int quads, const Run* runs, int runCount) = 0;
 };
 
@@ -66,8 +72,9 @@ struct Matrix {
 
 class Batch {
  public:
-  // `white` is the texture used for shapes drawn before any image, with its white texel.
-  void Begin(BatchSink* sink, const TexelRef& white);
+  // Starts a frame of width x height pixels. `white` is the texture used for shapes drawn before
+  // any image, with its white texel.
+  void Begin(BatchSink* sink, const TexelRef& white, int width, int height);
   // Draws whatever is left. Called at present and before anything that reads the picture.
   void Flush();
 
@@ -103,6 +110,9 @@ class Batch {
   int runCount_ = 0;
   int drawCalls_ = 0;
   int quadsTotal_ = 0;
+  int width_ = 0, height_ = 0;
+  uint32_t clearRgba_ = 0;  // the colour the frame starts from, sent with the first fill
+  bool clearSent_ = false;
 
   Matrix matrix_{1, 0, 0, 1, 0, 0};
   float red_ = 255, green_ = 255, blue_ = 255, alpha_ = 1;

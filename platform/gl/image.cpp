@@ -49,17 +49,40 @@ bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, 
   image.white.u = TexCoord(0.5, image.texWidth);
   image.white.v = TexCoord(height + kWhiteRows * 0.5 + 0.5, image.texHeight);
 
-  // Frames are sampled half a texel inside their edges, so that filtering never reaches into
-  // the neighbouring frame of the sheet.
+  // A frame's pixels span its texture rectangle minus half a texel on each side, so that
+  // filtering never reaches into the neighbouring frame of the sheet; a trimmed part keeps that
+  // same mapping.
   const double insetX = frameWidth > 1 ? 0.5 : 0.0, insetY = frameHeight > 1 ? 0.5 : 0.0;
+  const double stretchX = (frameWidth - 2 * insetX) / frameWidth;
+  const double stretchY = (frameHeight - 2 * insetY) / frameHeight;
   image.frameRects.resize(frames);
   for (int f = 0; f < frames; ++f) {
-    const int x = (f % perRow) * frameWidth;
-    const int y = (f / perRow) * frameHeight;
-    image.frameRects[f] = FrameRect{TexCoord(x + insetX, image.texWidth),
-                                    TexCoord(y + insetY, image.texHeight),
-                                    TexCoord(x + frameWidth - insetX, image.texWidth),
-                                    TexCoord(y + frameHeight - insetY, image.texHeight)};
+    const int fx = (f % perRow) * frameWidth;
+    const int fy = (f / perRow) * frameHeight;
+    int minX = frameWidth, minY = frameHeight, maxX = -1, maxY = -1;
+    for (int y = 0; y < frameHeight; ++y) {
+      const unsigned char* row = &rgba[(static_cast<size_t>(fy + y) * width + fx) * 4];
+      for (int x = 0; x < frameWidth; ++x) {
+        if (row[x * 4 + 3] == 0) continue;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+    }
+    FrameRect& r = image.frameRects[f];
+    if (maxX < 0) {
+      r = FrameRect{0, 0, 0, 0, 0, 0, 0, 0};
+      continue;
+    }
+    r.left = static_cast<float>(std::max(0, minX - 1));
+    r.top = static_cast<float>(std::max(0, minY - 1));
+    r.right = static_cast<float>(std::min(frameWidth, maxX + 2));
+    r.bottom = static_cast<float>(std::min(frameHeight, maxY + 2));
+    r.u0 = TexCoord(fx + insetX + r.left * stretchX, image.texWidth);
+    r.v0 = TexCoord(fy + insetY + r.top * stretchY, image.texHeight);
+    r.u1 = TexCoord(fx + insetX + r.right * stretchX, image.texWidth);
+    r.v1 = TexCoord(fy + insetY + r.bottom * stretchY, image.texHeight);
   }
   return true;
 }

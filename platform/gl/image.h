@@ -25,8 +25,12 @@ struct TexelRef {
   uint16_t u, v;
 };
 
-// Texture coordinates of one frame (0..65535 over the texture).
+// The part of one frame worth drawing: its pixels that are not fully transparent plus a
+// one-pixel margin (so filtering at the edge looks as it would on the whole frame), as a
+// rectangle in frame pixels and in texture coordinates (0..65535 over the texture). A frame
+// with nothing visible has right <= left and draws nothing.
 struct FrameRect {
+  float left, top, right, bottom;
   uint16_t u0, v0, u1, v1;
 };
 
@@ -45,7 +49,7 @@ struct Image {
 namespace platform::gl {
 
 // Fills `image` from straight-alpha RGBA pixels: premultiplies them, adds the white rows and cuts
-// `frames` frames of frameWidth x frameHeight left to right, wrapping rows (a size of 0 or less
+// `frames` (trimmed) frames of frameWidth x frameHeight left to right, wrapping rows (a size of 0 or less
 // means the whole picture; fewer than one frame means one). flags 1 puts the handle at the
 // frame's centre, else at its top-left corner. False when the frames do not fit in the picture.
 bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, int frameWidth,

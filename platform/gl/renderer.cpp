@@ -116,6 +116,12 @@ void CreateTexture(Image& image) {
 // Uploads a fill once and draws its runs, changing texture and blend only between runs.
 class GlSink final : public BatchSink {
  public:
+  void Clear(uint32_t rgba) override {
+    glClearColor(static_cast<float>(rgba & 0xff) / 255.0f,
+                 static_cast<float>((rgba >> 8) & 0xff) / 255.0f,
+                 static_cast<float>((rgba >> 16) & 0xff) / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   void DrawFill(const Vertex* vertices, int quads, const Run* runs, int runCount) override {
     BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads) * 4 * sizeof(Vertex),
                   vertices);
@@ -215,9 +221,7 @@ void RendererBegin(int width, int height) {
               2.0f / static_cast<float>(height > 0 ? height : 1));
   }
   glViewport(0, 0, width, height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  g_batch->Begin(&g_sink, R.whiteImage.white);
+  g_batch->Begin(&g_sink, R.whiteImage.white, width, height);  // the batch clears
   R.rendering = true;
 }
 

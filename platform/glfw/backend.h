@@ -9,6 +9,13 @@ namespace platform::glfw {
 
 // True once the window exists.
 bool HasWindow();
+// Opens a decorated resizable window "Crumbleguard" of width x height pixels with its OpenGL
+// context and the renderer; ends the program (status 1) when there is no display or no usable GL.
+void OpenWindow(int width, int height);
+// One render of `app` (OnRender between the renderer's begin and end), then presents it.
+void RenderAndPresent(App* app);
+// Shows the finished picture.
+void Present();
 // Opens the window, calls OnCreate and runs the main loop until the program ends.
 [[noreturn]] void Run();
 // flags bit 0: full screen on the primary monitor at width x height; otherwise a window,

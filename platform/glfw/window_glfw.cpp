@@ -10,8 +10,7 @@
 //   program at once with status 0, without a call into the game.
 //
 // CONFIGURATION
-//   kMaxUpdatesPerTurn   updates run in one turn to catch up
-//   kWindowWidth/Height  the window at start
+//   kWindowWidth/Height  the window at start (catching up: pacing.h)
 //
 // DEPENDENCIES
 //   GLFW 3.3 (window, context, keys, mouse, gamepads, timer), gl/renderer.h, devices.h, the
@@ -25,12 +24,12 @@
 #include "platform/gl/renderer.h"
 #include "platform/glfw/backend.h"
 #include "platform/glfw/devices.h"
+#include "platform/glfw/pacing.h"
 #include "platform/internal.h"
 
 namespace platform::glfw {
 namespace {
 
-constexpr int kMaxUpdatesPerTurn = 4;
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
 
@@ -113,17 +112,7 @@ void PollJoypads() {
   }
 }
 
-// ---- The loop ---------------------------------------------------------------------------------
 
-void RenderAndPresent(App* app) {
-  int width = 0, height = 0;
-  glfwGetFramebufferSize(W.window, &width, &height);
-  SetDeviceSize(width, height);  // valid at every render, also after a resize
-  gl::RendererBegin(width, height);
-  app->OnRender();
-  gl::RendererEnd();
-  glfwSwapBuffers(W.window);
-}
 
 void QuitIfClosed() {
   if (glfwWindowShouldClose(W.window)) Error(u"");  // status 0, nothing saved, no game call
@@ -133,7 +122,19 @@ void QuitIfClosed() {
 
 bool HasWindow() { return W.window != nullptr; }
 
-void Run() {
+void RenderAndPresent(App* app) {
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(W.window, &width, &height);
+  SetDeviceSize(width, height);  // valid at every render, also after a resize
+  gl::RendererBegin(width, height);
+  app->OnRender();
+  gl::RendererEnd();
+  Present();
+}
+
+void Present() { glfwSwapBuffers(W.window); }
+
+void OpenWindow(int width, int height) {
   glfwSetErrorCallback(OnGlfwError);
   if (!glfwInit()) {
     std::fprintf(stderr, "crumbleguard: cannot open a window (no display?)\n");
@@ -143,7 +144,12 @@ void Run() {
   glfwWindowHint(GLFW_DECORATED, GLFW_TRUE);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
-  W.window = glfwCreateWindow(kWindowWidth, kWindowHeight, "Crumbleguard", nullptr, nullptr);
+  // Only colour: no depth, stencil or destination alpha, which 2D drawing never reads (and which
+  // a software rasteriser would otherwise keep up to date).
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  glfwWindowHint(GLFW_ALPHA_BITS, 0);
+  W.window = glfwCreateWindow(width, height, "Crumbleguard", nullptr, nullptr);
   if (W.window == nullptr) {
     std::fprintf(stderr, "crumbleguard: cannot create an OpenGL 2.1 window\n");
     std::exit(1);
@@ -160,40 +166,41 @@ void Run() {
   glfwSetWindowFocusCallback(W.window, OnFocus);
   W.hadFocus = glfwGetWindowAttrib(W.window, GLFW_FOCUSED) == GLFW_TRUE;
   ValidateDeviceWindow(false);
+}
+
+void Run() {
+  OpenWindow(kWindowWidth, kWindowHeight);
 
   App* app = TheApp();
   static App idle;  // no registered application: an empty window until it is closed
   if (app == nullptr) app = &idle;
   app->OnCreate();
 
-  double next = glfwGetTime();
+  UpdatePacer pacer;
+  pacer.Restart(glfwGetTime());
   for (;;) {
     const double period = 1.0 / UpdateRate();
     RenderAndPresent(app);
 
-    SleepSeconds(W.suspended ? period : next - glfwGetTime());
+    SleepSeconds(W.suspended ? period : pacer.next - glfwGetTime());
     glfwPollEvents();
     QuitIfClosed();
     PollJoypads();
 
     const double now = glfwGetTime();
     if (W.suspended) {
-      next = now;  // no backlog builds up while suspended
+      pacer.Restart(now);  // no backlog builds up while suspended
       continue;
     }
     if (W.resumed) {
       W.resumed = false;
-      next = now;
+      pacer.Restart(now);
       app->OnResume();
     }
-    int updates = 0;
-    while (now >= next && updates < kMaxUpdatesPerTurn) {
+    for (int n = pacer.Due(now, period); n > 0; --n) {
       LatchKeyHits();
       app->OnUpdate();
-      next += period;
-      ++updates;
     }
-    if (now >= next) next = now + period;  // too far behind: drop the backlog
   }
 }
 

@@ -15,7 +15,10 @@
 #   e2e_pixel file x y             # prints "r g b"
 #   e2e_expect_pixel file x y r g b [tolerance]
 #   e2e_wait_pixel x y r g b [tolerance] [seconds]   # polls window screenshots
+#   e2e_bright_pixels file WxH+X+Y # how many pixels of that area are near white (text)
 #   e2e_close_window               # WM_DELETE_WINDOW, as a window manager's close button
+#   e2e_steal_focus / e2e_return_focus   # another window holds the keyboard focus meanwhile
+#   e2e_differing_pixels a.png b.png     # how many pixels two screenshots differ in
 #   e2e_wait_exit [seconds]        # $E2E_STATUS: the game's exit status
 #   e2e_fail "message" / e2e_pass
 # Everything started here is stopped by the trap, whatever happens.
@@ -45,6 +48,7 @@ e2e_log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
 e2e_cleanup() {
   local rc=$?
   if [ -n "$E2E_GPID" ] && kill -0 "$E2E_GPID" 2>/dev/null; then kill "$E2E_GPID" 2>/dev/null; fi
+  if [ -n "${E2E_FOCUS_PID:-}" ]; then kill "$E2E_FOCUS_PID" 2>/dev/null; fi
   if [ -n "$E2E_XPID" ] && kill -0 "$E2E_XPID" 2>/dev/null; then kill "$E2E_XPID" 2>/dev/null; fi
   if [ $rc -ne 0 ] && [ -d "$E2E_DIR" ]; then
     mkdir -p "$E2E_KEEP" && cp -r "$E2E_DIR"/. "$E2E_KEEP"/ 2>/dev/null
@@ -167,6 +171,12 @@ e2e_expect_pixel() {
   e2e_pixel_near "$@" || e2e_fail "pixel ($2, $3) of $(basename "$1") is $(e2e_pixel "$1" "$2" "$3"), wanted $4 $5 $6"
 }
 
+# Counts the pixels of an area (ImageMagick geometry WxH+X+Y) whose channels are all above 75 %:
+# light text such as the game's bitmap font.
+e2e_bright_pixels() {
+  convert "$1" -crop "$2" +repage -fx '(r>0.75&&g>0.75&&b>0.75)?1:0' -format '%[fx:int(mean*w*h+.5)]' info:
+}
+
 # Polls screenshots of the window until pixel (x, y) is near (r, g, b).
 e2e_wait_pixel() {
   local x="$1" y="$2" r="$3" g="$4" b="$5" t="${6:-8}" seconds="${7:-10}"
@@ -196,6 +206,43 @@ ev = protocol.event.ClientMessage(window=w, client_type=protocols,
 w.send_event(ev, event_mask=X.NoEventMask)
 d.flush()
 PY
+}
+
+# A small window far from the game's takes the keyboard focus and keeps it until
+# e2e_return_focus, which gives it back to the game.
+e2e_steal_focus() {
+  "$E2E_PY" - "$E2E_DIR/focus-ready" <<'PY' &
+import sys, time
+from Xlib import X, display
+d = display.Display()
+s = d.screen()
+w = s.root.create_window(s.width_in_pixels - 16, s.height_in_pixels - 16, 8, 8, 0, s.root_depth)
+w.map()
+d.sync()
+time.sleep(0.1)
+w.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
+d.sync()
+open(sys.argv[1], 'w').close()
+time.sleep(3600)
+PY
+  E2E_FOCUS_PID=$!
+  local i
+  for i in $(seq 1 50); do
+    [ -e "$E2E_DIR/focus-ready" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "could not take the focus away"
+}
+
+e2e_return_focus() {
+  e2e_focus
+  if [ -n "${E2E_FOCUS_PID:-}" ]; then kill "$E2E_FOCUS_PID" 2>/dev/null; wait "$E2E_FOCUS_PID" 2>/dev/null; fi
+  E2E_FOCUS_PID=""
+  rm -f "$E2E_DIR/focus-ready"
+}
+
+e2e_differing_pixels() {
+  compare -metric AE "$1" "$2" null: 2>&1 | awk '{print int($1)}'
 }
 
 # Waits for the game to end; sets E2E_STATUS (124 after the timeout, the game still running).

@@ -275,12 +275,21 @@ TEST(DataFiles, EffectsAreShortCleanSixteenBitSounds) {
 }
 
 TEST(DataFiles, EveryEffectSoundsDifferent) {
-  std::map<std::vector<int16_t>, std::string> seen;
-  for (const char* file : kEffects) {
-    Wav w = ReadWav(Data() + "/" + file);
-    auto [it, fresh] = seen.emplace(w.samples, file);
-    EXPECT_TRUE(fresh) << file << " is the same sound as " << it->second;
-  }
+  // Two effects that are the same sound, or one a louder copy of the other, correlate fully.
+  std::vector<std::vector<int16_t>> sounds;
+  for (const char* file : kEffects) sounds.push_back(ReadWav(Data() + "/" + file).samples);
+  for (size_t a = 0; a < sounds.size(); ++a)
+    for (size_t b = a + 1; b < sounds.size(); ++b) {
+      size_t n = std::min(sounds[a].size(), sounds[b].size());
+      double ab = 0, aa = 0, bb = 0;
+      for (size_t i = 0; i < n; ++i) {
+        ab += static_cast<double>(sounds[a][i]) * sounds[b][i];
+        aa += static_cast<double>(sounds[a][i]) * sounds[a][i];
+        bb += static_cast<double>(sounds[b][i]) * sounds[b][i];
+      }
+      double c = (aa > 0 && bb > 0) ? std::fabs(ab) / std::sqrt(aa * bb) : 1.0;
+      EXPECT_LT(c, 0.5) << kEffects[a] << " sounds like " << kEffects[b];
+    }
 }
 
 // ---- Tune -------------------------------------------------------------------------------------

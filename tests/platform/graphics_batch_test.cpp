@@ -23,7 +23,12 @@ constexpr unsigned kWhiteTexture = 7;
 struct RecordingSink : BatchSink {
   std::vector<Vertex> vertices;
   std::vector<Run> runs;
+  std::vector<uint32_t> clears;
   int fills = 0;
+  void Clear(uint32_t rgba) override {
+    EXPECT_EQ(fills, 0) << "cleared after drawing";
+    clears.push_back(rgba);
+  }
   void DrawFill(const Vertex* v, int quads, const Run* r, int runCount) override {
     const int base = static_cast<int>(vertices.size()) / 4;
     vertices.insert(vertices.end(), v, v + 4 * quads);
@@ -46,7 +51,7 @@ Image MakeSheet(unsigned texture) {
 }
 
 struct BatchTest : testing::Test {
-  void SetUp() override { batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}); }
+  void SetUp() override { batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, 640, 480); }
   std::unique_ptr<Batch> owner = std::make_unique<Batch>();  // a whole fill: too big for the stack
   Batch& batch = *owner;
   RecordingSink sink;
@@ -82,7 +87,7 @@ TEST_F(BatchTest, SpriteCornersFollowHandleRotationScaleAndMatrix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sink = RecordingSink{};
-    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1});
+    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, 640, 480);
     batch.SetMatrix(c.matrix);
     batch.Sprite(sheet, c.x, c.y, c.rotation, c.sx, c.sy, 0);
     batch.Flush();
@@ -173,7 +178,7 @@ TEST_F(BatchTest, ColoursArePremultipliedAndClamped) {
   };
   for (const Case& c : cases) {
     sink = RecordingSink{};
-    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1});
+    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, 640, 480);
     batch.SetColor(c.r, c.g, c.b);
     batch.SetAlpha(c.a);
     batch.Rect(0, 0, 1, 1);
@@ -231,6 +236,65 @@ TEST_F(BatchTest, LinesAreOnePixelWideWhateverTheMatrix) {
   ASSERT_EQ(sink.vertices.size(), 4u);
   const float corners[8] = {0, 30.5f, 60, 30.5f, 60, 29.5f, 0, 29.5f};
   ExpectCorners(sink.vertices, 0, corners);
+}
+
+TEST_F(BatchTest, AnOpaqueFullScreenRectangleFirstBecomesTheClear) {
+  struct Case {
+    const char* what;
+    float alpha;
+    int blend;
+    float x, y, w, h;
+    uint32_t clear;  // the one clear of the frame
+    int quads;       // quads drawn
+  };
+  const Case cases[] = {
+      {"the game's clear", 1, 0, -128, -128, 896, 736, 0xff285078u, 0},
+      {"exactly the window", 1, 0, 0, 0, 640, 480, 0xff285078u, 0},
+      {"translucent", 0.5f, 0, -128, -128, 896, 736, 0xff000000u, 1},
+      {"additive", 1, 1, -128, -128, 896, 736, 0xff000000u, 1},
+      {"one pixel short", 1, 0, 0, 0, 639, 480, 0xff000000u, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink = RecordingSink{};
+    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, 640, 480);
+    batch.SetColor(120, 80, 40);
+    batch.SetAlpha(c.alpha);
+    batch.SetBlend(c.blend);
+    batch.Rect(c.x, c.y, c.w, c.h);
+    batch.Flush();
+    ASSERT_EQ(sink.clears.size(), 1u);
+    EXPECT_EQ(sink.clears[0], c.clear);
+    EXPECT_EQ(static_cast<int>(sink.vertices.size()) / 4, c.quads);
+  }
+  // Only the first drawing of a frame can be the clear.
+  sink = RecordingSink{};
+  batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, 640, 480);
+  batch.Rect(0, 0, 1, 1);
+  batch.Rect(0, 0, 640, 480);
+  batch.Flush();
+  EXPECT_EQ(sink.clears, (std::vector<uint32_t>{0xff000000u}));
+  EXPECT_EQ(sink.vertices.size(), 8u);
+}
+
+TEST_F(BatchTest, SpritesDrawOnlyTheVisiblePartOfTheirFrame) {
+  // Frame 0 of 16 x 8 has one opaque pixel at (10, 5); frame 1 is empty.
+  std::vector<unsigned char> pixels(32 * 8 * 4, 0);
+  pixels[(5 * 32 + 10) * 4 + 3] = 255;
+  Image image;
+  ASSERT_TRUE(platform::gl::BuildImage(image, pixels.data(), 32, 8, 16, 8, 2, 1));
+  image.white.texture = 3;
+  batch.Sprite(image, 100, 100, 0, 2, 2, 0);
+  batch.Sprite(image, 100, 100, 0, 2, 2, 1);
+  batch.Flush();
+  ASSERT_EQ(sink.vertices.size(), 4u);
+  // The pixel and a one-pixel margin: frame pixels 9..12 x 4..7, about the handle (8, 4), x2.
+  const float corners[8] = {102, 100, 108, 100, 108, 106, 102, 106};
+  ExpectCorners(sink.vertices, 0, corners);
+  // Texture coordinates keep the whole frame's mapping: frame pixel p lies at 0.5 + p * 15 / 16.
+  EXPECT_NEAR(sink.vertices[0].u / 65535.0 * 32, 0.5 + 9 * 15.0 / 16, 0.01);
+  EXPECT_NEAR(sink.vertices[2].u / 65535.0 * 32, 0.5 + 12 * 15.0 / 16, 0.01);
+  EXPECT_NEAR(sink.vertices[2].v / 65535.0 * image.texHeight, 0.5 + 7 * 7.0 / 8, 0.01);
 }
 
 }  // namespace

@@ -21,16 +21,16 @@
 
 namespace assetgen {
 
-void WriteWav(const std::string& path, std::vector<float> samples, float peak) {
+void WriteWav(const std::string& path, std::vector<float> samples, float peak, float fadeIn) {
   float top = 1e-6f;
   for (float v : samples) top = std::max(top, std::fabs(v));
   const size_t n = samples.size();
-  const size_t fadeIn = std::min<size_t>(n / 4, kSampleRate / 500);   // 2 ms
+  const size_t fadeInN = std::min<size_t>(n / 4, static_cast<size_t>(fadeIn * kSampleRate) + 1);
   const size_t fadeOut = std::min<size_t>(n / 4, kSampleRate / 100);  // 10 ms
   std::vector<int16_t> pcm(n);
   for (size_t i = 0; i < n; ++i) {
     float g = peak / top;
-    if (i < fadeIn) g *= static_cast<float>(i) / fadeIn;
+    if (i < fadeInN) g *= static_cast<float>(i) / fadeInN;
     if (i >= n - fadeOut) g *= static_cast<float>(n - 1 - i) / fadeOut;
     float v = std::clamp(samples[i] * g, -1.0f, 1.0f);
     pcm[i] = static_cast<int16_t>(std::lround(v * 32767.0f));
@@ -248,7 +248,9 @@ void MakeSounds(const std::string& data) {
   WriteWav(sfx + "014.wav", Kill().s, 0.85f);
   const std::string common = data + "/common/";
   WriteWav(common + "095.wav", Whoosh().s, 0.6f);
-  WriteWav(common + "096.wav", Gong().s, 0.8f);
+  // The gong is struck: it reaches full strength within a fraction of a millisecond, so the
+  // moment it starts is sharp.
+  WriteWav(common + "096.wav", Gong().s, 0.8f, 0.0002f);
   WriteWav(common + "098.wav", MenuTick().s, 0.5f);
   WriteWav(common + "099.wav", MenuChoose().s, 0.6f);
 }

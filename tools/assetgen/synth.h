@@ -89,9 +89,10 @@ inline float Pluck(float t, float attack, float decay) {
 
 // ---- Output -------------------------------------------------------------------------------------
 
-// Scales to `peak`, fades the first and last few milliseconds (no click at either end), and
-// writes a RIFF WAV file of 16-bit mono PCM at kSampleRate. Throws on failure.
-void WriteWav(const std::string& path, std::vector<float> samples, float peak);
+// Scales to `peak`, fades in over `fadeIn` seconds and out over the last 10 ms (no click at
+// either end), and writes a RIFF WAV file of 16-bit mono PCM at kSampleRate. Throws on
+// failure.
+void WriteWav(const std::string& path, std::vector<float> samples, float peak, float fadeIn = 0.002f);
 
 
 }  // namespace assetgen
