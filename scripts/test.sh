@@ -8,7 +8,10 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+# Unit and scenario tests in parallel; then the end-to-end tests one at a time, since each runs
+# the real program on software OpenGL and needs the machine to itself to keep its timing.
+(cd build && ctest --output-on-failure -j "$jobs" -E '^e2e_')
+(cd build && ctest --output-on-failure -j 1 -R '^e2e_')
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCG_SANITIZE=ON -DCG_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
