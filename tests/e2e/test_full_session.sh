@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# The whole game as a player gets it, on the real program with the loopback score server:
+#  1. first start: the loading picture, then the title menu (the time until it stands is logged);
+#  2. a name entered on the name-entry screen;
+#  3. the music volume changed in Options, saved on close;
+#  4. a game on Hard, played until an enemy catches the player: the "Game" / "Over" banner, then
+#     the difficulty list again with the game's score on the local board and in the saved state;
+#  5. a second game, paused with Escape and quit from the pause menu: the "Quit" / "Game" banner,
+#     then the list again;
+#  6. the title's Quit: exit status 0;
+#  7. a second start: music volume, name and scores kept (state file and screen), the online
+#     board filled from the server's answer, and the server saw the right identity, name, scores.
+# Screenshots of every stage are copied to <build>/e2e-shots/full_session/ for a look by eye.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+START_NS="$(date +%s%N)"
+elapsed() { echo "$(( ($(date +%s%N) - $1) / 1000000 ))"; }  # milliseconds since $1 (ns)
+
+SHOTS="$E2E_BUILD/e2e-shots/full_session"
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
+STATE="$E2E_DIR/xdg/crumbleguard/state"
+field() { python3 "$E2E_SRC/tests/e2e/full_session_state.py" "$STATE" "$@"; }
+
+# A screenshot kept for a look; prints its path.
+shot() {
+  local f
+  f="$(e2e_shot "$1")"
+  cp "$f" "$SHOTS/"
+  echo "$f"
+}
+
+# Screens read held keys once an update and a latch frees only once its key was seen up: hold
+# and release each key long enough to be seen on a busy machine.
+tap() {
+  e2e_focus
+  local k
+  for k in "$@"; do
+    xdotool keydown "$k" && sleep 0.25 && xdotool keyup "$k" && sleep 0.25
+  done
+}
+
+# Fraction (0..1) of near-white pixels in a window rectangle: file w h x y.
+white_share() {
+  convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -colorspace gray -threshold 90% \
+    -format '%[fx:mean]' info:
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# Pixels of an area (WxH+X+Y) that differ by more than 10 % between two screenshots.
+changed_pixels() {
+  compare -metric AE -fuzz 10% "$1" "$2" -crop "$3" null: 2>&1 >/dev/null | awk '{print int($1)}'
+}
+# Pixels of an area (WxH+X+Y) that are light text (all channels above 75 %) in one screenshot
+# and not in the other.
+light_glyphs_differ() {
+  local mask="-crop $3 +repage -fx (r>0.75&&g>0.75&&b>0.75)?1:0"
+  # shellcheck disable=SC2086
+  convert \( "$1" $mask \) \( "$2" $mask \) -compose difference -composite \
+    -format '%[fx:int(mean*w*h+.5)]' info:
+}
+
+# The window is 640 x 480: the virtual screen of 800 x 600 at scale 0.8. The banner's words rest
+# centred at virtual (280, 264) and (520, 336), white at scale 2.
+banner_words() {  # file -> status: both words stand
+  above "$(white_share "$1" 140 60 154 181)" 0.03 && above "$(white_share "$1" 140 60 346 239)" 0.03
+}
+# Polls window screenshots until both banner words stand; the file is $E2E_DIR/<name>.png.
+wait_banner() {  # name seconds
+  local end=$((SECONDS + $2)) f
+  while [ $SECONDS -le "$end" ]; do
+    e2e_running || e2e_fail "the game ended while waiting for the banner"
+    f="$(e2e_shot "$1")"
+    if banner_words "$f"; then cp "$f" "$SHOTS/"; return 0; fi
+  done
+  return 1
+}
+
+# ---- the score server -------------------------------------------------------------------------
+LOG="$E2E_DIR/requests.jsonl"
+python3 "$E2E_SRC/tests/fixtures/score_server.py" --log "$LOG" >"$E2E_DIR/server.out" 2>"$E2E_DIR/server.err" &
+SERVER_PID=$!
+DRIVER_PID=""
+stop_driver() {
+  if [ -n "$DRIVER_PID" ]; then kill "$DRIVER_PID" 2>/dev/null; wait "$DRIVER_PID" 2>/dev/null; fi
+  DRIVER_PID=""
+  local k
+  for k in Up Down Left Right space; do xdotool keyup "$k" 2>/dev/null; done
+}
+trap 'status=$?; stop_driver; kill $SERVER_PID 2>/dev/null; (exit $status); e2e_cleanup' EXIT
+for i in $(seq 1 50); do grep -q PORT "$E2E_DIR/server.out" 2>/dev/null && break; sleep 0.1; done
+PORT="$(awk '/PORT/ {print $2}' "$E2E_DIR/server.out")"
+[ -n "$PORT" ] || e2e_fail "the score server did not start"
+requests() { [ -f "$LOG" ] && wc -l <"$LOG" || echo 0; }
+last_request() {
+  python3 -c "import json,sys; r=[json.loads(l) for l in open('$LOG')][-1]; v=r.get('$1'); print(v if isinstance(v, str) else json.dumps(v))"
+}
+wait_requests() {  # count seconds
+  local i
+  for i in $(seq 1 $(($2 * 10))); do
+    [ "$(requests)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the server got $(requests) requests, wanted $1 within $2 s"
+}
+e2e_log "score server on port $PORT"
+
+e2e_start_x
+
+# ---- 1. first start: loading, then the title -----------------------------------------------------
+# On the title at rest the lower-left curtain, olive over the artwork, covers (20, 460) and the
+# logo's pale lettering (320, 100); the loading picture's background there is sand (180, 160, 120).
+title_at_rest() {  # file -> status
+  e2e_pixel_near "$1" 20 460 79 78 5 16 && e2e_pixel_near "$1" 320 100 255 255 175 24
+}
+wait_title() {  # name seconds -> prints milliseconds since the start
+  local t0="$1" end=$((SECONDS + $2)) f
+  while [ $SECONDS -le "$end" ]; do
+    f="$(e2e_shot poll)"
+    if title_at_rest "$f"; then elapsed "$t0"; return 0; fi
+  done
+  e2e_fail "the title menu did not come to rest within $2 s"
+}
+
+GAME_NS="$(date +%s%N)"
+e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
+e2e_wait_window
+WINDOW_MS="$(elapsed "$GAME_NS")"
+loading="$(shot 01_loading)"
+e2e_pixel_near "$loading" 20 460 180 160 120 12 ||
+  e2e_fail "no loading picture first (pixel $(e2e_pixel "$loading" 20 460))"
+TITLE_MS="$(wait_title "$GAME_NS" 20)"
+e2e_log "first start: window after ${WINDOW_MS} ms, title menu at rest after ${TITLE_MS} ms"
+title="$(shot 02_title)"
+[ "$(requests)" = 0 ] || e2e_fail "a request went out before a name was entered"
+
+# ---- 2. the name: "Name" becomes "Jane" ----------------------------------------------------------
+# Title rows: 0 Start Game, 1 Name, 2 Options, 3 Credits, 4 Quit; the highlight starts on
+# Start Game, keys step it without wrapping, space (button 1) acts.
+tap Down space
+sleep 0.5
+tap Down Down Down Down     # box 0: "N" stepped back to "J"
+tap Right Right Up          # box 2: "m" to "n"
+sleep 0.3
+shot 03_name_entry >/dev/null
+tap Return                  # finishes: saved, and a score request at once
+wait_requests 1 10
+[ "$(field name)" = "Jane         " ] || e2e_fail "the name saved is '$(field name)', wanted 'Jane'"
+[ "$(last_request name)" = "Jane         " ] || e2e_fail "the server read the name '$(last_request name)'"
+
+# ---- 3. options: music 7 -> 5, saved on close -----------------------------------------------------
+tap Down space              # Options
+sleep 1.5                   # the list slides to its place
+tap Down Down Down          # "Music"
+tap Left Left
+sleep 0.3
+shot 04_options_music >/dev/null
+tap Escape                  # closes and saves
+sleep 0.5
+[ "$(field music)" = 5 ] || e2e_fail "music volume saved as $(field music), wanted 5"
+
+# ---- 4. Hard, until an enemy catches the player ---------------------------------------------------
+tap Up Up space             # Start Game: the difficulty list, "Normal" highlighted
+tap Down                    # "Hard"
+sleep 1.5                   # the curtains open and the board slides in
+list_before="$(shot 05_list_before)"
+tap space
+sleep 1
+e2e_running || e2e_fail "the game ended when Hard was chosen"
+shot 06_play >/dev/null
+# The player wanders and looks around: a leg of one or two seconds in one of eight directions
+# (two keys held for a diagonal), then a turn on the spot (short taps of the four directions
+# swing the light cone round). The cone wakes the enemies it touches, and awake enemies walk
+# down the distance field to the player. Keys are held, as a player holds them.
+drive() {
+  local dirs=("Right" "Right Down" "Down" "Down Left" "Left" "Left Up" "Up" "Up Right") d k
+  RANDOM=7
+  while true; do
+    d="${dirs[$((RANDOM % 8))]}"
+    for k in $d; do xdotool keydown "$k"; done
+    sleep "$((1 + RANDOM % 2))"
+    for k in $d; do xdotool keyup "$k"; done
+    for k in Right Down Left Up Right Down Left Up; do
+      xdotool keydown "$k"; sleep 0.15; xdotool keyup "$k"
+    done
+  done
+}
+e2e_focus
+drive &
+DRIVER_PID=$!
+PLAY_NS="$(date +%s%N)"
+# The trigger hand watches the window and fires whenever a well lit enemy shows (a shot hits
+# every well lit enemy) for the first 40 s, then lets the enemies come, until the "Game" / "Over"
+# banner stands.
+caught="$("$E2E_PY" "$E2E_SRC/tests/e2e/full_session_play.py" "$E2E_WID" "$E2E_GPID" 120 40)"
+status=$?
+stop_driver
+[ $status = 2 ] && e2e_fail "the game ended during play"
+[ $status = 0 ] || e2e_fail "no enemy caught the player within 120 s"
+e2e_log "caught after $(elapsed "$PLAY_NS") ms of play (${caught#banner } taps of fire)"
+banner="$(shot 07_banner_game_over)"
+banner_words "$banner" || e2e_fail "the banner's words are not in place"
+# The game is entered at banner update 90, 0.5 s after the words stood still.
+wait_requests 2 10           # the first game played sends the scores
+sleep 3                      # the banner opens again over the menu
+list_after="$(shot 08_list_after_game)"
+[ "$(field played)" = 1 ] || e2e_fail "games played saved as $(field played), wanted 1"
+read -r -a best <<<"$(field best 3)"
+read -r -a latest <<<"$(field latest 3)"
+SCORE="${latest[0]}"
+e2e_log "Hard: the game scored $SCORE; best ${best[*]}, latest ${latest[*]}"
+[ "${best[0]}" = "$SCORE" ] && [ "${best[1]}" = 0 ] || e2e_fail "the score $SCORE is not the only best (${best[*]})"
+[ "$(last_request scores)" = "$(field scores)" ] || e2e_fail "after the game the server read scores $(last_request scores), saved $(field scores)"
+# The local board stands on the right edge: its rows read 0 before the game; a score changes
+# the top row (and the graph of the latest scores below the rows).
+board_change="$(changed_pixels "$list_before" "$list_after" 100x180+540+230)"
+e2e_log "local board: $board_change pixels changed"
+if [ "$SCORE" -gt 0 ]; then
+  [ "$board_change" -gt 40 ] || e2e_fail "the score $SCORE does not show on the local board"
+else
+  e2e_log "the game scored 0: the board looks as before"
+fi
+# The rest of the list is the same: the curtains open, Hard highlighted.
+middle="$(changed_pixels "$list_before" "$list_after" 200x130+150+340)"
+[ "$middle" -lt 2000 ] || e2e_fail "not back on the difficulty list ($middle pixels of the list changed)"
+
+# ---- 5. a second game, quit from the pause menu ----------------------------------------------------
+tap space                   # Hard again
+sleep 1.5
+e2e_running || e2e_fail "the game ended when the second game started"
+tap Escape                  # the pause
+sleep 0.7
+shot 09_pause >/dev/null
+tap Up Return               # the pause menu's quit
+"$E2E_PY" "$E2E_SRC/tests/e2e/full_session_play.py" "$E2E_WID" "$E2E_GPID" 10 0 >/dev/null ||
+  e2e_fail "no banner after quitting from the pause menu"
+quit_banner="$(shot 10_banner_quit_game)"
+banner_words "$quit_banner" || e2e_fail "the banner's words are not in place"
+sleep 3.5
+back="$(shot 11_list_after_quit)"
+[ "$(field played)" = 2 ] || e2e_fail "games played saved as $(field played), wanted 2"
+[ "$(field latest 3)" = "0 $SCORE 0 0 0" ] || e2e_fail "latest Hard scores $(field latest 3), wanted 0 $SCORE 0 0 0"
+[ "$(field best 3)" = "$SCORE 0 0 0 0" ] || e2e_fail "best Hard scores $(field best 3) after a quit game"
+middle="$(changed_pixels "$list_before" "$back" 200x130+150+340)"
+[ "$middle" -lt 2000 ] || e2e_fail "not back on the difficulty list after the quit ($middle pixels changed)"
+
+# ---- 6. the title's Quit -----------------------------------------------------------------------------
+tap Escape                  # back to the title page
+sleep 1.5
+tap Down Down Down Down Down Return  # no wrap-around: the bottom row, Quit
+e2e_wait_exit 10
+[ "$E2E_STATUS" = 0 ] || e2e_fail "Quit gave status $E2E_STATUS, wanted 0"
+SAVED="$(cat "$STATE")"
+
+# ---- 7. a second start: everything kept, the online board from the server's answer -----------------
+before="$(requests)"
+GAME_NS="$(date +%s%N)"
+e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
+e2e_wait_window
+TITLE2_MS="$(wait_title "$GAME_NS" 20)"
+e2e_log "second start: title menu at rest after ${TITLE2_MS} ms"
+title2="$(shot 12_title_second_start)"
+wait_requests $((before + 1)) 10   # a saved name sends at start-up
+[ "$(last_request name)" = "Jane         " ] || e2e_fail "the start-up request named '$(last_request name)'"
+[ "$(last_request id)" = "$(field id)" ] || e2e_fail "the start-up request carried id $(last_request id), saved $(field id)"
+[ "$(last_request scores)" = "$(field scores)" ] || e2e_fail "the start-up request carried $(last_request scores), saved $(field scores)"
+[ "$(last_request scores)" = "[[0, 0], [0, 0], [$SCORE, $(python3 -c "import json; print(json.loads('$(field scores)')[2][1])")]]" ] ||
+  e2e_fail "the start-up request's scores $(last_request scores) are not the game's $SCORE"
+e2e_log "start-up request: id $(last_request id), name '$(last_request name)', scores $(last_request scores)"
+# The title's name row: "Name - Jane" where the first start showed "Name - Enter Name".
+name_row="$(changed_pixels "$title" "$title2" 260x26+155+343)"
+[ "$name_row" -gt 100 ] || e2e_fail "the title's name row did not change ($name_row pixels)"
+
+tap Down Down space         # Options
+sleep 1.5
+tap Down Down Down          # "Music", as in the first run
+sleep 0.3
+options2="$(shot 13_options_second_start)"
+# The background's colour cycles with the clock; the light glyphs of the rows stay: the music
+# row's dots and its "#" at 5 of 10.
+options_change="$(light_glyphs_differ "$SHOTS/04_options_music.png" "$options2" 640x420+0+60)"
+[ "$options_change" -lt 100 ] || e2e_fail "the options read differently after a restart ($options_change pixels)"
+tap Escape                  # saves again what it loaded
+sleep 0.5
+[ "$(field music)" = 5 ] || e2e_fail "music volume after a restart is $(field music), wanted 5"
+
+tap Up Up space             # Start Game: the list, "Normal" highlighted after a start
+tap Down                    # Hard: its local and online boards
+sleep 1.5
+list2="$(shot 14_list_second_start)"
+board_change="$(changed_pixels "$back" "$list2" 100x180+540+230)"
+[ "$board_change" -lt 150 ] || e2e_fail "the local board differs after a restart ($board_change pixels)"
+# The online board, mirrored on the left edge, holds the server's Hard five.
+online="$(changed_pixels "$back" "$list2" 100x180+0+230)"
+[ "$online" -lt 150 ] || e2e_fail "the online board differs from the one of the first run ($online pixels)"
+[ "$(e2e_bright_pixels "$list2" 95x170+0+240)" -gt 300 ] || e2e_fail "no names on the online board"
+[ "$SAVED" = "$(cat "$STATE")" ] || e2e_fail "the state changed by a restart and the options"
+
+tap F4
+e2e_wait_exit 10
+[ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
+e2e_log "whole script: $(elapsed "$START_NS") ms; first start to the title at rest: $TITLE_MS ms"
+e2e_pass
