@@ -107,29 +107,38 @@ e2e_log "score server on port $PORT"
 e2e_start_x
 
 # ---- 1. first start: loading, then the title -----------------------------------------------------
-# On the title at rest the lower-left curtain, olive over the artwork, covers (20, 460) and the
-# logo's pale lettering (320, 100); the loading picture's background there is sand (180, 160, 120).
-title_at_rest() {  # file -> status
-  e2e_pixel_near "$1" 20 460 79 78 5 16 && e2e_pixel_near "$1" 320 100 255 255 175 24
-}
-wait_title() {  # name seconds -> prints milliseconds since the start
-  local t0="$1" end=$((SECONDS + $2)) f
+# The loading picture's background is sand (180, 160, 120) at (20, 460). On the title at rest the
+# lower-left curtain, olive over the artwork, covers that pixel and the logo's pale lettering
+# stands at (320, 100).
+loading_shows() { e2e_pixel_near "$1" 20 460 180 160 120 12; }
+title_at_rest() { e2e_pixel_near "$1" 20 460 79 78 5 16 && e2e_pixel_near "$1" 320 100 255 255 175 24; }
+# Polls window screenshots from the start (time $1, ns) until the title menu stands at rest.
+# Sets LOADING_MS (the loading picture first seen; its screenshot is kept as $2), MENU_MS (the
+# first screenshot past the loading picture) and TITLE_MS (the title at rest), all in ms.
+watch_start() {  # start-ns loading-shot-name seconds
+  local end=$((SECONDS + $3)) f
+  LOADING_MS="" MENU_MS="" TITLE_MS=""
   while [ $SECONDS -le "$end" ]; do
     f="$(e2e_shot poll)"
-    if title_at_rest "$f"; then elapsed "$t0"; return 0; fi
+    if [ -z "$LOADING_MS" ]; then
+      if loading_shows "$f"; then LOADING_MS="$(elapsed "$1")"; cp "$f" "$SHOTS/$2.png"; fi
+      continue
+    fi
+    if [ -z "$MENU_MS" ] && ! loading_shows "$f"; then MENU_MS="$(elapsed "$1")"; fi
+    if title_at_rest "$f"; then TITLE_MS="$(elapsed "$1")"; return 0; fi
   done
-  e2e_fail "the title menu did not come to rest within $2 s"
+  [ -n "$LOADING_MS" ] || e2e_fail "no loading picture within $3 s"
+  e2e_fail "the title menu did not come to rest within $3 s"
 }
 
 GAME_NS="$(date +%s%N)"
 e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
 e2e_wait_window
 WINDOW_MS="$(elapsed "$GAME_NS")"
-loading="$(shot 01_loading)"
-e2e_pixel_near "$loading" 20 460 180 160 120 12 ||
-  e2e_fail "no loading picture first (pixel $(e2e_pixel "$loading" 20 460))"
-TITLE_MS="$(wait_title "$GAME_NS" 20)"
-e2e_log "first start: window after ${WINDOW_MS} ms, title menu at rest after ${TITLE_MS} ms"
+watch_start "$GAME_NS" 01_loading 20
+e2e_log "first start: window after ${WINDOW_MS} ms, loading picture seen at ${LOADING_MS} ms," \
+  "title menu at ${MENU_MS} ms, at rest at ${TITLE_MS} ms"
+FIRST_TITLE_MS="$TITLE_MS"
 title="$(shot 02_title)"
 [ "$(requests)" = 0 ] || e2e_fail "a request went out before a name was entered"
 
@@ -146,6 +155,8 @@ tap Return                  # finishes: saved, and a score request at once
 wait_requests 1 10
 [ "$(field name)" = "Jane         " ] || e2e_fail "the name saved is '$(field name)', wanted 'Jane'"
 [ "$(last_request name)" = "Jane         " ] || e2e_fail "the server read the name '$(last_request name)'"
+[ "$(last_request id)" = "$(field id)" ] || e2e_fail "the server read id $(last_request id), saved $(field id)"
+FIRST_ID="$(last_request id)"
 
 # ---- 3. options: music 7 -> 5, saved on close -----------------------------------------------------
 tap Down space              # Options
@@ -221,6 +232,7 @@ else
 fi
 # The rest of the list is the same: the curtains open, Hard highlighted.
 middle="$(changed_pixels "$list_before" "$list_after" 200x130+150+340)"
+e2e_log "difficulty list: $middle pixels changed"
 [ "$middle" -lt 2000 ] || e2e_fail "not back on the difficulty list ($middle pixels of the list changed)"
 
 # ---- 5. a second game, quit from the pause menu ----------------------------------------------------
@@ -256,28 +268,31 @@ before="$(requests)"
 GAME_NS="$(date +%s%N)"
 e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
 e2e_wait_window
-TITLE2_MS="$(wait_title "$GAME_NS" 20)"
-e2e_log "second start: title menu at rest after ${TITLE2_MS} ms"
-title2="$(shot 12_title_second_start)"
+watch_start "$GAME_NS" 12_loading_second_start 20
+e2e_log "second start: title menu at ${MENU_MS} ms, at rest at ${TITLE_MS} ms"
+title2="$(shot 13_title_second_start)"
 wait_requests $((before + 1)) 10   # a saved name sends at start-up
 [ "$(last_request name)" = "Jane         " ] || e2e_fail "the start-up request named '$(last_request name)'"
-[ "$(last_request id)" = "$(field id)" ] || e2e_fail "the start-up request carried id $(last_request id), saved $(field id)"
+[ "$(last_request id)" = "$FIRST_ID" ] || e2e_fail "the start-up request carried id $(last_request id), first $FIRST_ID"
+[ "$(field id)" = "$FIRST_ID" ] || e2e_fail "the saved identity changed to $(field id) from $FIRST_ID"
 [ "$(last_request scores)" = "$(field scores)" ] || e2e_fail "the start-up request carried $(last_request scores), saved $(field scores)"
 [ "$(last_request scores)" = "[[0, 0], [0, 0], [$SCORE, $(python3 -c "import json; print(json.loads('$(field scores)')[2][1])")]]" ] ||
   e2e_fail "the start-up request's scores $(last_request scores) are not the game's $SCORE"
 e2e_log "start-up request: id $(last_request id), name '$(last_request name)', scores $(last_request scores)"
 # The title's name row: "Name - Jane" where the first start showed "Name - Enter Name".
 name_row="$(changed_pixels "$title" "$title2" 260x26+155+343)"
+e2e_log "title name row: $name_row pixels changed"
 [ "$name_row" -gt 100 ] || e2e_fail "the title's name row did not change ($name_row pixels)"
 
 tap Down Down space         # Options
 sleep 1.5
 tap Down Down Down          # "Music", as in the first run
 sleep 0.3
-options2="$(shot 13_options_second_start)"
+options2="$(shot 14_options_second_start)"
 # The background's colour cycles with the clock; the light glyphs of the rows stay: the music
 # row's dots and its "#" at 5 of 10.
 options_change="$(light_glyphs_differ "$SHOTS/04_options_music.png" "$options2" 640x420+0+60)"
+e2e_log "options: $options_change light pixels differ from the first run's"
 [ "$options_change" -lt 100 ] || e2e_fail "the options read differently after a restart ($options_change pixels)"
 tap Escape                  # saves again what it loaded
 sleep 0.5
@@ -286,11 +301,13 @@ sleep 0.5
 tap Up Up space             # Start Game: the list, "Normal" highlighted after a start
 tap Down                    # Hard: its local and online boards
 sleep 1.5
-list2="$(shot 14_list_second_start)"
+list2="$(shot 15_list_second_start)"
+# The local board (right edge) as before the quit; the online board, mirrored on the left edge,
+# holds the server's Hard five again, from the answer to the start-up request.
 board_change="$(changed_pixels "$back" "$list2" 100x180+540+230)"
-[ "$board_change" -lt 150 ] || e2e_fail "the local board differs after a restart ($board_change pixels)"
-# The online board, mirrored on the left edge, holds the server's Hard five.
 online="$(changed_pixels "$back" "$list2" 100x180+0+230)"
+e2e_log "after the restart: local board $board_change, online board $online pixels changed"
+[ "$board_change" -lt 150 ] || e2e_fail "the local board differs after a restart ($board_change pixels)"
 [ "$online" -lt 150 ] || e2e_fail "the online board differs from the one of the first run ($online pixels)"
 [ "$(e2e_bright_pixels "$list2" 95x170+0+240)" -gt 300 ] || e2e_fail "no names on the online board"
 [ "$SAVED" = "$(cat "$STATE")" ] || e2e_fail "the state changed by a restart and the options"
@@ -298,5 +315,5 @@ online="$(changed_pixels "$back" "$list2" 100x180+0+230)"
 tap F4
 e2e_wait_exit 10
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
-e2e_log "whole script: $(elapsed "$START_NS") ms; first start to the title at rest: $TITLE_MS ms"
+e2e_log "whole script: $(elapsed "$START_NS") ms; first start to the title at rest: $FIRST_TITLE_MS ms"
 e2e_pass
