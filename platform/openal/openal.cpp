@@ -96,6 +96,7 @@ struct AudioState {
   bool focusPaused[kSources] = {};  // paused by a loss of the focus, to play on at its return
   bool focusLost = false;
   ALuint musicBuffer = 0;
+  std::string musicFile;  // the tune decoded into musicBuffer
   float musicVolume = 1.0f;
 };
 AudioState g_audio;
@@ -245,7 +246,17 @@ int PlayMusic(const std::string& file, int flags) {
   StopMusic();
   const ALuint s = MusicSource();
   AlLibrary& al = g_audio.al;
+  // Decoding a whole tune takes a good tenth of a second: the same tune again (every game
+  // starts it) plays from the buffer already decoded; the stop above put the source back to
+  // the tune's beginning.
+  if (s != 0 && g_audio.musicBuffer != 0 && g_audio.musicFile == file) {
+    al.alSourcei(s, AL_LOOPING, (flags & 1) != 0 ? AL_TRUE : AL_FALSE);
+    al.alSourcef(s, AL_GAIN, g_audio.musicVolume);
+    al.alSourcePlay(s);
+    return 0;
+  }
   if (s != 0 && g_audio.musicBuffer != 0) {
+    g_audio.musicFile.clear();
     al.alSourcei(s, AL_BUFFER, 0);
     al.alDeleteBuffers(1, &g_audio.musicBuffer);
     g_audio.musicBuffer = 0;
@@ -266,6 +277,7 @@ int PlayMusic(const std::string& file, int flags) {
                     static_cast<ALsizei>(static_cast<std::size_t>(frames) * channels * sizeof(short)), rate);
     if (al.alGetError() == AL_NO_ERROR) {
       g_audio.musicBuffer = buffer;
+      g_audio.musicFile = file;
       al.alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
       al.alSourcei(s, AL_LOOPING, (flags & 1) != 0 ? AL_TRUE : AL_FALSE);
       al.alSourcef(s, AL_GAIN, g_audio.musicVolume);

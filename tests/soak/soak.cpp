@@ -69,12 +69,23 @@ int main(int argc, char** argv) {
     }
     if (chance(3)) platform::headless::SetMouse(static_cast<float>(rng() % 640), static_cast<float>(rng() % 480));
     if (chance(2)) platform::headless::SetMouseButton(chance(30));
-    if (chance(1)) {
-      const int unit = static_cast<int>(rng() % 2);
-      platform::headless::SetJoyConnected(unit, true);
-      platform::headless::SetJoyAxis(unit, 0, (rng() % 200) / 100.0f - 1.0f, (rng() % 200) / 100.0f - 1.0f);
+    // A stick is pushed now and then and springs back to the centre soon after.
+    for (int unit = 0; unit < 2; ++unit) {
+      if (chance(1)) {
+        platform::headless::SetJoyConnected(unit, true);
+        platform::headless::SetJoyAxis(unit, 0, (rng() % 200) / 100.0f - 1.0f, (rng() % 200) / 100.0f - 1.0f);
+      } else if (chance(8)) {
+        platform::headless::SetJoyAxis(unit, 0, 0.0f, 0.0f);
+      }
     }
-    if (chance(1)) platform::headless::SetJoyButton(0, static_cast<int>(rng() % 15), chance(50));
+    if (chance(1)) {
+      const int button = static_cast<int>(rng() % 15);
+      platform::headless::SetJoyButton(0, button, true);
+      platform::headless::SetJoyButton(0, (button + 1 + static_cast<int>(rng() % 14)) % 15, false);
+    }
+    if (chance(5)) {
+      for (int button = 0; button < 15; ++button) platform::headless::SetJoyButton(0, button, false);
+    }
     if (chance(1) && chance(10)) platform::headless::SetDevice(chance(50) ? 1280 : 640, chance(50) ? 720 : 480);
 
     try {

@@ -103,6 +103,28 @@ void Canvas::Draw(const Canvas& src, int dx, int dy) {
     }
 }
 
+void Canvas::DrawScaled(const Canvas& src, float scale, float dx, float dy) {
+  auto texel = [&](int x, int y, int k) {
+    if (x < 0 || y < 0 || x >= src.w_ || y >= src.h_) return 0.0f;
+    return src.px_[(static_cast<size_t>(y) * src.w_ + x) * 4 + k];
+  };
+  for (int y = 0; y < clipH_; ++y)
+    for (int x = 0; x < clipW_; ++x) {
+      float sx = (x + 0.5f - dx) / scale - 0.5f, sy = (y + 0.5f - dy) / scale - 0.5f;
+      if (sx < -1 || sy < -1 || sx > src.w_ || sy > src.h_) continue;
+      int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+      float fx = sx - ix, fy = sy - iy;
+      float s[4];
+      for (int k = 0; k < 4; ++k)
+        s[k] = (texel(ix, iy, k) * (1 - fx) + texel(ix + 1, iy, k) * fx) * (1 - fy) +
+               (texel(ix, iy + 1, k) * (1 - fx) + texel(ix + 1, iy + 1, k) * fx) * fy;
+      if (s[3] <= 0) continue;
+      float* p = &px_[Index(x, y)];
+      float keep = 1.0f - s[3];
+      for (int k = 0; k < 4; ++k) p[k] = s[k] + p[k] * keep;
+    }
+}
+
 std::vector<uint8_t> Canvas::Rgba8() const {
   std::vector<uint8_t> out(static_cast<size_t>(w_) * h_ * 4);
   for (size_t i = 0; i < static_cast<size_t>(w_) * h_; ++i) {

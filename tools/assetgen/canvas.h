@@ -185,6 +185,8 @@ class Canvas {
 
   // Copies (composites) a picture into the drawing area at (dx, dy).
   void Draw(const Canvas& src, int dx, int dy);
+  // Composites a picture scaled by `scale` (bilinear), its top-left corner at (dx, dy).
+  void DrawScaled(const Canvas& src, float scale, float dx, float dy);
   // Straight 8-bit RGBA of the whole picture.
   std::vector<uint8_t> Rgba8() const;
   // Writes the whole picture as PNG; throws std::runtime_error on failure.

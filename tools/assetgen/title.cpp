@@ -331,6 +331,9 @@ void MakeLogo(const std::string& data) {
 
 // ---- QELOLogo ---------------------------------------------------------------------------------
 
+// The emblem is drawn at full size and then set into the square at 0.86, leaving a margin:
+// the loading picture shows the square 512 units high on a screen that may be only 450 high,
+// with "Loading" written 64 units above the bottom.
 void MakeEmblem(const std::string& data) {
   Canvas s(kSide, kSide);
   const float c = 512;
@@ -387,7 +390,10 @@ void MakeEmblem(const std::string& data) {
   float capTop = 0;
   Mask m = TextMask(serif, "CRUMBLEGUARD", kSide, kSide, c, 772, 700, 90, &capTop);
   PaintGoldText(s, m, 4.0f, 10.0f, capTop, 772);
-  s.WritePng(data + "/common/QELOLogo.png");
+  Canvas out(kSide, kSide);
+  const float scale = 0.86f;
+  out.DrawScaled(s, scale, kSide * (1 - scale) / 2, kSide * (1 - scale) / 2);
+  out.WritePng(data + "/common/QELOLogo.png");
 }
 
 }  // namespace
