@@ -3,13 +3,19 @@
 //
 // A small harness, not a test: run it by hand under a display (Xvfb + Mesa llvmpipe):
 //   Xvfb :9 -screen 0 1920x1080x24 &  DISPLAY=:9 LIBGL_ALWAYS_SOFTWARE=1 build/bench/render_bench
-// In a 1280 x 720 window (virtual screen 800 x 450), RenderWorld replays 4999 committed image
-// records: sprites of 16 to 48 units cut from a 512 x 512 sheet of 32 x 32 frames, each with its
-// own frame, rotation, colour and alpha 0.4..1; then the same list with a fifth of the records
-// rectangles and a tenth lines. It prints the median and 99th percentile time per frame (replay,
-// GL drawing finished with glFinish, and the present), where the time goes, the draw calls per
-// frame, and the heap allocations made during one frame (malloc, calloc and realloc of the
-// whole process, counted by the hooks below).
+// (an optional argument sets the number of measured frames, 400 by default).
+// In a 1280 x 720 window (virtual screen 800 x 450), RenderWorld replays 4999 committed records:
+//   sprites   image records: sprites of 16 to 48 units cut from a 512 x 512 sheet of 32 x 32
+//             frames, each with its own frame, rotation, colour and alpha 0.4..1
+//   mixed     the same with a fifth of the records rectangles and a tenth lines
+//   per-draw  the sprites list, but every other sprite from a second copy of the sheet: the
+//             texture changes at every record, so each sprite costs a draw call of its own (the
+//             renderer without batching, for comparison)
+// The three lists take turns frame by frame, so a machine busy with other work slows them alike.
+// It prints the median and 99th percentile time per frame (replay, GL drawing finished with
+// glFinish, and the present), the processor time per frame of the whole process (every
+// rasteriser thread), the draw calls per frame, and the heap allocations made during one frame
+// (malloc, calloc and realloc of the whole process, counted by the hooks below).
 // ============================================================================================
 #include <GLFW/glfw3.h>
 #include <stb_image_write.h>
@@ -53,10 +59,11 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSheetSlot = 1;
+constexpr int kCopySlot = 2;  // the same sheet again: a second texture
 constexpr int kSheetSize = 512, kFrameSize = 32;
 constexpr int kFrames = (kSheetSize / kFrameSize) * (kSheetSize / kFrameSize);
 constexpr int kWarmUpFrames = 30;
-constexpr int kMeasuredFrames = 400;
+int g_measuredFrames = 400;  // the first argument overrides it
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -93,21 +100,26 @@ void LoadSheet(const std::string& path) {
     }
   }
   stbi_write_png(path.c_str(), kSheetSize, kSheetSize, 4, rgba.data(), kSheetSize * 4);
-  QELO_Img[kSheetSlot] = LoadImage(platform::FromUtf8(path), kFrameSize, kFrameSize, kFrames, 1);
-  QELO_ImgD[kSheetSlot] = kFrames;
-  QELO_ImgW[kSheetSlot] = QELO_ImgH[kSheetSlot] = kFrameSize;
-  if (QELO_Img[kSheetSlot] == nullptr) {
-    std::fprintf(stderr, "render_bench: cannot load %s\n", path.c_str());
-    std::exit(1);
+  for (int slot : {kSheetSlot, kCopySlot}) {
+    QELO_Img[slot] = LoadImage(platform::FromUtf8(path), kFrameSize, kFrameSize, kFrames, 1);
+    QELO_ImgD[slot] = kFrames;
+    QELO_ImgW[slot] = QELO_ImgH[slot] = kFrameSize;
+    if (QELO_Img[slot] == nullptr) {
+      std::fprintf(stderr, "render_bench: cannot load %s\n", path.c_str());
+      std::exit(1);
+    }
   }
 }
 
-// Fills the committed list with kReplayMax records; `mixed` turns every fifth into a
-// rectangle and one in ten into a line.
-void FillList(bool mixed) {
+enum class ListKind { kSprites, kMixed, kPerDraw };
+
+// A committed list of kReplayMax records (see the top of the file).
+std::vector<float> MakeList(ListKind kind) {
+  std::vector<float> list(static_cast<size_t>(kReplayMax) * kDrawStride);
+  const bool mixed = kind == ListKind::kMixed;
   g_seed = 12345;
   for (int i = 0; i < kReplayMax; ++i) {
-    float* r = &QELO_Buffer[static_cast<size_t>(i) * kDrawStride];
+    float* r = &list[static_cast<size_t>(i) * kDrawStride];
     std::fill(r, r + kDrawStride, 0.0f);
     r[kDrawAlpha] = Random(0.4f, 1.0f);
     r[kDrawRed] = Random(0, 255);
@@ -131,12 +143,17 @@ void FillList(bool mixed) {
       r[kDrawY2] = y + Random(-100, 100);
     } else {
       r[kDrawType] = kRecImage;
-      r[kDrawSlot] = kSheetSlot;
+      r[kDrawSlot] = (kind == ListKind::kPerDraw && i % 2 == 1) ? kCopySlot : kSheetSlot;
       r[kDrawX] = x;
       r[kDrawY] = y;
       r[kDrawFrame] = static_cast<float>(static_cast<int>(Random(0, kFrames)) % kFrames);
     }
   }
+  return list;
+}
+
+void Commit(const std::vector<float>& list) {
+  std::copy(list.begin(), list.end(), QELO_Buffer);
   Bufferup = kReplayMax;
 }
 
@@ -165,48 +182,76 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-void Measure(const char* name, bool mixed) {
-  FillList(mixed);
-  for (int i = 0; i < kWarmUpFrames; ++i) Frame();
+struct Variant {
+  const char* name;
+  std::vector<float> list;
+  std::vector<double> total, replay, draw, present;
+  double cpu = 0;
+  long frameAllocations = 0, replayAllocations = 0;
+  int drawCalls = 0, quads = 0;
+};
 
-  // Allocations of one whole frame, and of the replay alone (the game's and the batch's part).
+// Heap allocations of one whole frame and of the replay alone (the game's and the batch's part,
+// which sends nothing to GL until the end of the frame), and the frame's draw calls.
+void CountAllocations(Variant& v) {
+  Commit(v.list);
   g_allocations = 0;
   g_counting = true;
   Frame();
   g_counting = false;
-  const long frameAllocations = g_allocations;
+  v.frameAllocations = g_allocations;
   platform::gl::RendererBegin(kWidth, kHeight);
   g_allocations = 0;
   g_counting = true;
   RenderWorld(0);
   g_counting = false;
-  const long replayAllocations = g_allocations;
+  v.replayAllocations = g_allocations;
   platform::gl::RendererEnd();
-  const int drawCalls = platform::gl::RenderBatch().DrawCalls();
-  const int quads = platform::gl::RenderBatch().Quads();
+  v.drawCalls = platform::gl::RenderBatch().DrawCalls();
+  v.quads = platform::gl::RenderBatch().Quads();
   platform::glfw::Present();
+}
 
-  std::vector<double> total, replay, draw, present;
-  const double cpuStart = CpuMs();
-  for (int i = 0; i < kMeasuredFrames; ++i) {
-    const FrameTimes t = Frame();
-    total.push_back(t.Total());
-    replay.push_back(t.replay);
-    draw.push_back(t.draw);
-    present.push_back(t.present);
-  }
-  const double cpuPerFrame = (CpuMs() - cpuStart) / kMeasuredFrames;
+void Report(const Variant& v) {
   std::printf("%s\n  per frame: median %.2f ms, p99 %.2f ms (median replay %.2f, GL draw %.2f, "
               "present %.2f); processor time %.2f ms\n"
               "  %d draw calls, %d quads; heap allocations in one frame: %ld (%ld in the replay)\n",
-              name, Percentile(total, 0.5), Percentile(total, 0.99), Percentile(replay, 0.5),
-              Percentile(draw, 0.5), Percentile(present, 0.5), cpuPerFrame, drawCalls, quads,
-              frameAllocations, replayAllocations);
+              v.name, Percentile(v.total, 0.5), Percentile(v.total, 0.99),
+              Percentile(v.replay, 0.5), Percentile(v.draw, 0.5), Percentile(v.present, 0.5),
+              v.cpu / g_measuredFrames, v.drawCalls, v.quads, v.frameAllocations,
+              v.replayAllocations);
+}
+
+void MeasureAll() {
+  Variant variants[] = {
+      {"sprites", MakeList(ListKind::kSprites), {}, {}, {}, {}},
+      {"mixed: sprites, a fifth rectangles, a tenth lines", MakeList(ListKind::kMixed), {}, {}, {}, {}},
+      {"per-draw: sprites, one draw call each (no batching)", MakeList(ListKind::kPerDraw), {}, {}, {}, {}},
+  };
+  for (Variant& v : variants) {
+    Commit(v.list);
+    for (int i = 0; i < kWarmUpFrames; ++i) Frame();
+    CountAllocations(v);
+  }
+  for (int i = 0; i < g_measuredFrames; ++i) {
+    for (Variant& v : variants) {
+      Commit(v.list);
+      const double cpu = CpuMs();
+      const FrameTimes t = Frame();
+      v.cpu += CpuMs() - cpu;
+      v.total.push_back(t.Total());
+      v.replay.push_back(t.replay);
+      v.draw.push_back(t.draw);
+      v.present.push_back(t.present);
+    }
+  }
+  for (const Variant& v : variants) Report(v);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) g_measuredFrames = std::max(1, std::atoi(argv[1]));
   bbInit();
   // The clear colour as the game has it once started: opaque, a dark blue.
   QELO_DrawStyle[kStyleClearAlpha] = 1.0f;
@@ -222,7 +267,6 @@ int main() {
 
   std::printf("render_bench: %d x %d window, %d records, GL renderer %s\n", kWidth, kHeight,
               kReplayMax, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  Measure("4999 sprites", false);
-  Measure("sprites, rects and lines", true);
+  MeasureAll();
   return 0;
 }

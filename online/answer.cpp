@@ -22,6 +22,10 @@ int MyGame::OnHttpRequestComplete(HttpRequest* request) {
   if (text.size() >= tagLength && text.compare(0, tagLength, kAnswerTag) == 0) {
     ManageOnline(text);
   }
+  // A finished request has done its work: the game made it, the game frees it, so a long
+  // session of many score requests holds none of them.
+  if (request == WebRequest) WebRequest = nullptr;
+  delete request;
   return 0;
 }
 

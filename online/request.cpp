@@ -50,7 +50,8 @@ int MyGame::SendScores(int mode) {
 
 int MyGame::GetURL(const String& base, const String& payload, int flag) {
   const String url = base + (flag == 1 ? EscapeMarkers(payload) : payload);
-  // Kept for the whole run (the platform's promise); a request still out is not cancelled.
+  // A request still out is not cancelled; each one is freed once its completion has been
+  // delivered (OnHttpRequestComplete).
   auto* request = new HttpRequest();
   request->New(u"GET", url, this);
   WebRequest = request;

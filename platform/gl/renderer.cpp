@@ -33,12 +33,16 @@ void main() {
 }
 )";
 
+// A texel with no alpha is premultiplied black: it would change nothing in either blend, so it
+// is discarded, which spares a software rasteriser the blend and the store of those pixels.
 const char* const kFragmentShader = R"(#version 120
 uniform sampler2D u_texture;
 varying vec2 v_texcoord;
 varying vec4 v_colour;
 void main() {
-  gl_FragColor = texture2D(u_texture, v_texcoord) * v_colour;
+  vec4 texel = texture2D(u_texture, v_texcoord);
+  if (texel.a == 0.0) discard;
+  gl_FragColor = texel * v_colour;
 }
 )";
 

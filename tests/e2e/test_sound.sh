@@ -85,12 +85,14 @@ for attempt in 1 2 3; do
   find_onset
   [ -n "$onset" ] || e2e_fail "nothing audible in the first 3 seconds"
   e2e_log "run $attempt: the loading sound starts at ${onset}s"
-  awk -v t="$onset" 'BEGIN { exit !(t >= 0.02) }' && break
+  awk -v t="$onset" 'BEGIN { exit !(t >= 0.03) }' && break
   [ "$attempt" = 3 ] && e2e_fail "sound from the very first moment in three runs"
 done
 
-# Before it: near silence.
-before="$(rms 0 "$onset")"
+# Before it: near silence. The 10 ms just before the onset may hold the strike's first rise,
+# which stays under the onset's level, so the quiet stretch ends there.
+quiet_end="$(awk -v t="$onset" 'BEGIN { printf "%.2f", t - 0.01 }')"
+before="$(rms 0 "$quiet_end")"
 awk -v v="$before" 'BEGIN { exit !(v < 0.002) }' || e2e_fail "not silent before the loading sound: RMS $before"
 # The sound itself: clearly audible over its first second.
 during="$(rms "$onset" 1)"

@@ -149,27 +149,36 @@ TEST(AudioHeadless, PlayMusicSaysWhetherTheTuneLoads) {
 }
 
 // No OpenAL output at all: every call does nothing, sounds still load, tunes still decode.
-TEST(AudioOpenAlSilent, NoDeviceRunsSilent) {
+// OpenAL Soft reads its choice of output once per process, so the machine without a device is
+// played out in a fresh process of its own; each broken promise adds to the exit status.
+int PlayWithoutADevice() {
   setenv("ALSOFT_DRIVERS", "no-such-output", 1);
   al::Shutdown();
-  EXPECT_FALSE(al::Ready());
+  int broken = 0;
+  broken += al::Ready() ? 1 : 0;
   const std::unique_ptr<Sound> sound = MakeSound();
-  EXPECT_EQ(sound->buffer, 0u);
+  broken += sound->buffer != 0u ? 1 : 0;
   al::PlaySound(sound.get(), 0, 0);
   al::SetChannelRate(0, 1.2f);
   al::SetChannelVolume(0, 0.7f);
   al::SetChannelPan(0, 0.0f);
   al::StopChannel(0);
-  EXPECT_EQ(al::State(0), State::kStopped);
-  EXPECT_EQ(al::PlayMusic(kTune, 1), 0);  // checked, not played
-  EXPECT_EQ(al::PlayMusic("/nonexistent/tune.ogg", 1), -1);
+  broken += al::State(0) != State::kStopped ? 1 : 0;
+  broken += al::PlayMusic(kTune, 1) != 0 ? 1 : 0;  // checked, not played
+  broken += al::PlayMusic("/nonexistent/tune.ogg", 1) != -1 ? 1 : 0;
   al::PauseMusic();
   al::ResumeMusic();
   al::SetMusicVolume(0.5f);
   al::Focus(false);
   al::Focus(true);
-  EXPECT_EQ(al::State(al::kMusicChannel), State::kStopped);
+  broken += al::State(al::kMusicChannel) != State::kStopped ? 1 : 0;
   al::Shutdown();
+  return broken;
+}
+
+TEST(AudioOpenAlSilent, NoDeviceRunsSilent) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(PlayWithoutADevice()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void Put32(Bytes& b, std::uint32_t v) {
 }
 void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
-struct WavSpec {
+struct WavLayout {
   unsigned format = 1, channels = 1, rate = 22050, bits = 16;
   int blockAlign = -1;     // -1: the right value
   std::uint32_t frames = 100;
@@ -35,8 +35,8 @@ struct WavSpec {
   bool extraChunk = false; // an odd-sized "LIST" chunk before "fmt "
 };
 
-// A RIFF WAVE file as a writer would make it, with the faults the spec asks for.
-Bytes MakeWav(const WavSpec& s) {
+// A RIFF WAVE file as a writer would make it, with the faults a case asks for.
+Bytes MakeWav(const WavLayout& s) {
   const unsigned frameBytes = s.channels * s.bits / 8;
   const std::uint32_t dataBytes = s.frames * frameBytes;
   Bytes b;
@@ -77,10 +77,10 @@ bool Parse(const Bytes& b, platform::wav::Pcm* pcm) {
 TEST(AudioWav, AcceptsPcmShapes) {
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavLayout layout;
     int frames;
   };
-  WavSpec mono16, mono8, stereo16, stereo8, ext, padded, ragged;
+  WavLayout mono16, mono8, stereo16, stereo8, ext, padded, ragged;
   mono8.bits = 8;
   stereo16.channels = 2;
   stereo8.channels = 2;
@@ -96,9 +96,9 @@ TEST(AudioWav, AcceptsPcmShapes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::wav::Pcm pcm;
-    ASSERT_TRUE(Parse(MakeWav(c.spec), &pcm));
-    EXPECT_EQ(pcm.channels, static_cast<int>(c.spec.channels));
-    EXPECT_EQ(pcm.bitsPerSample, static_cast<int>(c.spec.bits));
+    ASSERT_TRUE(Parse(MakeWav(c.layout), &pcm));
+    EXPECT_EQ(pcm.channels, static_cast<int>(c.layout.channels));
+    EXPECT_EQ(pcm.bitsPerSample, static_cast<int>(c.layout.bits));
     EXPECT_EQ(pcm.sampleRate, 22050);
     EXPECT_EQ(pcm.Frames(), c.frames);
     EXPECT_EQ(pcm.data.size(), static_cast<size_t>(c.frames * pcm.BytesPerFrame()));
@@ -113,9 +113,9 @@ TEST(AudioWav, AcceptsPcmShapes) {
 TEST(AudioWav, RefusesWhatItCannotPlay) {
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavLayout layout;
   };
-  WavSpec floats, bits24, three, zeroRate, badAlign, empty, truncated, hugeClaim;
+  WavLayout floats, bits24, three, zeroRate, badAlign, empty, truncated, hugeClaim;
   floats.format = 3;
   floats.bits = 32;
   bits24.bits = 24;
@@ -132,7 +132,7 @@ TEST(AudioWav, RefusesWhatItCannotPlay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::wav::Pcm pcm;
-    EXPECT_FALSE(Parse(MakeWav(c.spec), &pcm));
+    EXPECT_FALSE(Parse(MakeWav(c.layout), &pcm));
   }
 
   platform::wav::Pcm pcm;
@@ -154,10 +154,10 @@ TEST(AudioWav, RefusesWhatItCannotPlay) {
 // never a read outside the buffer (each prefix is its own allocation, so the address sanitizer
 // sees any overrun).
 TEST(AudioWav, DamagedFilesNeverOverrun) {
-  WavSpec spec;
-  spec.extraChunk = true;
-  spec.frames = 8;
-  const Bytes good = MakeWav(spec);
+  WavLayout layout;
+  layout.extraChunk = true;
+  layout.frames = 8;
+  const Bytes good = MakeWav(layout);
   const size_t headerBytes = good.size() - 16;
   for (size_t n = 0; n < good.size(); ++n) {
     const Bytes prefix(good.begin(), good.begin() + static_cast<long>(n));
@@ -182,7 +182,7 @@ TEST(AudioWav, LoadSoundReadsFromTheDataFolder) {
   char dir[] = "/tmp/cg-wav-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string folder = dir;
-  WavSpec stereo8;
+  WavLayout stereo8;
   stereo8.channels = 2;
   stereo8.bits = 8;
   stereo8.frames = 50;
