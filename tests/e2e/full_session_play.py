@@ -1,15 +1,25 @@
 #!/usr/bin/env python3
-"""Plays the trigger hand of test_full_session.sh: watches the game's window and presses fire
-(space, through xdotool) whenever a well lit enemy shows, until the end banner's words stand.
+"""The player's hands for test_full_session.sh: plays a game on the real window through xdotool
+until the end banner's words stand, or only waits for the banner.
 
-Usage: full_session_play.py WINDOW-ID GAME-PID SECONDS [FIRE-SECONDS]
-Fires only during the first FIRE-SECONDS (default: all the time; 0: never): an enemy that is
-killed comes back asleep far away, so a player who always fires can last a long time.
-Prints "banner <taps of fire>" and exits 0 once both banner words stand; exits 1 after SECONDS
-without them, 2 when the game has ended. The window is 640 x 480 (the 800 x 600 virtual screen
-at scale 0.8).
+Usage: full_session_play.py WINDOW-ID GAME-PID SECONDS [play|watch]
+Prints "banner <taps of fire> <score seen>" and exits 0 once both banner words stand; exits 1
+after SECONDS without them (all keys let go), 2 when the game has ended.
+
+How it plays, from what the window shows (640 x 480: the 800 x 600 virtual screen at 0.8):
+  - enemies are purple: a well lit one clearly, an awake one in the dark dimly (it is drawn at
+    alpha 0.25 at least); the dark is black, walls and floor brown, pickups teal;
+  - the score stands in green at the top middle: "0" until something scores;
+  - until the score shows more than one digit: wander (legs of one or two seconds in one of
+    eight directions, then a turn on the spot that swings the light cone round, waking the
+    enemies it touches) and fire whenever a well lit enemy shows (a shot hits every well lit
+    enemy; taps during the cool-down do nothing);
+  - then fire no more (a killed enemy comes back asleep, far away): stand and turn on the spot
+    while an awake enemy shows, so that it walks down the distance field to the player; wander
+    again while none shows.
 """
 import os
+import random
 import subprocess
 import sys
 import time
@@ -17,33 +27,46 @@ import time
 from Xlib import X, display
 
 wid, pid, seconds = int(sys.argv[1], 0), int(sys.argv[2]), float(sys.argv[3])
-fire_seconds = float(sys.argv[4]) if len(sys.argv) > 4 else seconds
+play = (sys.argv[4] if len(sys.argv) > 4 else "play") == "play"
 d = display.Display()
 window = d.create_resource_object("window", wid)
 
+DIRECTIONS = [["Right"], ["Right", "Down"], ["Down"], ["Down", "Left"], ["Left"], ["Left", "Up"],
+              ["Up"], ["Up", "Right"]]
+TURN = ["Right", "Down", "Left", "Up", "Right", "Down", "Left", "Up"]
+
 
 def grab(x, y, w, h):
-    """Pixels of a window rectangle as bytes B, G, R, X per pixel (a 24-bit visual)."""
-    return window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+    """Pixels of a window rectangle as (b, g, r) byte strings, a 24-bit visual (B, G, R, X)."""
+    data = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+    return data[0::4], data[1::4], data[2::4]
+
+
+def count(rect, test, step=1):
+    b, g, r = grab(*rect)
+    return sum(1 for bb, gg, rr in zip(b[::step], g[::step], r[::step]) if test(rr, gg, bb))
+
+
+PLAY_AREA = (0, 50, 640, 430)  # below the score panel
 
 
 def lit_enemy_pixels():
-    """Pixels (every second column) of the play area below the score panel in the purple of a
-    well lit enemy: the dark is black, walls and floor brown, pickups teal."""
-    data = grab(0, 50, 640, 430)
-    b, g, r = data[0::8], data[1::8], data[2::8]
-    return sum(1 for bb, gg, rr in zip(b, g, r) if rr > gg + 25 and bb > gg + 25)
+    return count(PLAY_AREA, lambda r, g, b: r > g + 25 and b > g + 25, 2)
 
 
-def white_share(x, y, w, h):
-    data = grab(x, y, w, h)
-    b, g, r = data[0::4], data[1::4], data[2::4]
-    return sum(1 for bb, gg, rr in zip(b, g, r) if bb > 230 and gg > 230 and rr > 230) / (w * h)
+def awake_enemy_pixels():
+    return count(PLAY_AREA, lambda r, g, b: r > g + 8 and b > g + 13, 2)
+
+
+def score_pixels():
+    """The green of the score at (320, 13)."""
+    return count((280, 0, 80, 30), lambda r, g, b: g > 120 and r < g - 60)
 
 
 def banner_stands():
     """The words rest centred at virtual (280, 264) and (520, 336), white at scale 2."""
-    return white_share(154, 181, 140, 60) > 0.03 and white_share(346, 239, 140, 60) > 0.03
+    white = lambda r, g, b: r > 230 and g > 230 and b > 230
+    return (count((154, 181, 140, 60), white) > 252 and count((346, 239, 140, 60), white) > 252)
 
 
 def alive():
@@ -54,20 +77,67 @@ def alive():
         return False
 
 
+held = set()
+
+
+def hold(keys):
+    for k in held - set(keys):
+        subprocess.run(["xdotool", "keyup", k])
+    for k in set(keys) - held:
+        subprocess.run(["xdotool", "keydown", k])
+    held.clear()
+    held.update(keys)
+
+
+def tap(key, seconds):
+    subprocess.run(["xdotool", "keydown", key])
+    time.sleep(seconds)
+    subprocess.run(["xdotool", "keyup", key])
+
+
+rng = random.Random(7)
 taps = 0
-start = time.monotonic()
-end = start + seconds
-while time.monotonic() < end:
-    if not alive():
-        sys.exit(2)
-    if banner_stands():
-        print("banner", taps)
-        sys.exit(0)
-    # A shot hits every enemy lit well enough at once; taps during the cool-down do nothing.
-    if time.monotonic() - start < fire_seconds and lit_enemy_pixels() > 15:
-        subprocess.run(["xdotool", "keydown", "space"])
-        time.sleep(0.1)
-        subprocess.run(["xdotool", "keyup", "space"])
-        taps += 1
-    time.sleep(0.03)
+scored = False
+score_base = None
+leg = []          # the keys of the current leg, or the turn's remaining taps
+leg_end = 0.0
+end = time.monotonic() + seconds
+try:
+    while time.monotonic() < end:
+        if not alive():
+            sys.exit(2)
+        if banner_stands():
+            print("banner", taps, "yes" if scored else "no")
+            sys.exit(0)
+        if not play:
+            time.sleep(0.03)
+            continue
+        now = time.monotonic()
+        if score_base is None:
+            score_base = score_pixels()  # the lone "0"
+        if not scored and score_base > 0 and score_pixels() > 1.5 * score_base:
+            scored = True
+        if not scored and lit_enemy_pixels() > 15:
+            tap("space", 0.1)
+            taps += 1
+        if scored and awake_enemy_pixels() > 10:
+            # An enemy is coming: stand, and now and then turn on the spot to see it.
+            hold([])
+            if rng.random() < 0.2:
+                tap(rng.choice(TURN), 0.1)
+            leg, leg_end = [], now
+        elif now >= leg_end:
+            if leg and leg[0] == "turn":
+                hold([])
+                for k in TURN:
+                    tap(k, 0.15)
+                leg, leg_end = [], now
+            else:
+                leg = rng.choice(DIRECTIONS)
+                hold(leg)
+                leg_end = now + rng.choice([1.0, 2.0])
+                leg = ["turn"]  # the turn follows the leg
+        time.sleep(0.03)
+finally:
+    hold([])
 sys.exit(1)

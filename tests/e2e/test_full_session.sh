@@ -64,29 +64,12 @@ light_glyphs_differ() {
 banner_words() {  # file -> status: both words stand
   above "$(white_share "$1" 140 60 154 181)" 0.03 && above "$(white_share "$1" 140 60 346 239)" 0.03
 }
-# Polls window screenshots until both banner words stand; the file is $E2E_DIR/<name>.png.
-wait_banner() {  # name seconds
-  local end=$((SECONDS + $2)) f
-  while [ $SECONDS -le "$end" ]; do
-    e2e_running || e2e_fail "the game ended while waiting for the banner"
-    f="$(e2e_shot "$1")"
-    if banner_words "$f"; then cp "$f" "$SHOTS/"; return 0; fi
-  done
-  return 1
-}
 
 # ---- the score server -------------------------------------------------------------------------
 LOG="$E2E_DIR/requests.jsonl"
 python3 "$E2E_SRC/tests/fixtures/score_server.py" --log "$LOG" >"$E2E_DIR/server.out" 2>"$E2E_DIR/server.err" &
 SERVER_PID=$!
-DRIVER_PID=""
-stop_driver() {
-  if [ -n "$DRIVER_PID" ]; then kill "$DRIVER_PID" 2>/dev/null; wait "$DRIVER_PID" 2>/dev/null; fi
-  DRIVER_PID=""
-  local k
-  for k in Up Down Left Right space; do xdotool keyup "$k" 2>/dev/null; done
-}
-trap 'status=$?; stop_driver; kill $SERVER_PID 2>/dev/null; (exit $status); e2e_cleanup' EXIT
+trap 'status=$?; kill $SERVER_PID 2>/dev/null; (exit $status); e2e_cleanup' EXIT
 for i in $(seq 1 50); do grep -q PORT "$E2E_DIR/server.out" 2>/dev/null && break; sleep 0.1; done
 PORT="$(awk '/PORT/ {print $2}' "$E2E_DIR/server.out")"
 [ -n "$PORT" ] || e2e_fail "the score server did not start"
@@ -178,36 +161,19 @@ tap space
 sleep 1
 e2e_running || e2e_fail "the game ended when Hard was chosen"
 shot 06_play >/dev/null
-# The player wanders and looks around: a leg of one or two seconds in one of eight directions
-# (two keys held for a diagonal), then a turn on the spot (short taps of the four directions
-# swing the light cone round). The cone wakes the enemies it touches, and awake enemies walk
-# down the distance field to the player. Keys are held, as a player holds them.
-drive() {
-  local dirs=("Right" "Right Down" "Down" "Down Left" "Left" "Left Up" "Up" "Up Right") d k
-  RANDOM=7
-  while true; do
-    d="${dirs[$((RANDOM % 8))]}"
-    for k in $d; do xdotool keydown "$k"; done
-    sleep "$((1 + RANDOM % 2))"
-    for k in $d; do xdotool keyup "$k"; done
-    for k in Right Down Left Up Right Down Left Up; do
-      xdotool keydown "$k"; sleep 0.15; xdotool keyup "$k"
-    done
-  done
-}
-e2e_focus
-drive &
-DRIVER_PID=$!
+# The player's hands (full_session_play.py) play from what the window shows: they wander to wake
+# enemies with the light cone and fire at well lit ones until the score shows, then fire no
+# more and stand while an awake enemy comes, until the "Game" / "Over" banner stands.
 PLAY_NS="$(date +%s%N)"
-# The trigger hand watches the window and fires whenever a well lit enemy shows (a shot hits
-# every well lit enemy) for the first 40 s, then lets the enemies come, until the "Game" / "Over"
-# banner stands.
-caught="$("$E2E_PY" "$E2E_SRC/tests/e2e/full_session_play.py" "$E2E_WID" "$E2E_GPID" 120 40)"
+caught="$("$E2E_PY" "$E2E_SRC/tests/e2e/full_session_play.py" "$E2E_WID" "$E2E_GPID" 150 play)"
 status=$?
-stop_driver
 [ $status = 2 ] && e2e_fail "the game ended during play"
-[ $status = 0 ] || e2e_fail "no enemy caught the player within 120 s"
-e2e_log "caught after $(elapsed "$PLAY_NS") ms of play (${caught#banner } taps of fire)"
+if [ $status != 0 ]; then
+  shot 07_no_end_of_game >/dev/null
+  e2e_fail "no enemy caught the player within 150 s"
+fi
+read -r _ taps scored <<<"$caught"
+e2e_log "caught after $(elapsed "$PLAY_NS") ms of play ($taps taps of fire, a score seen: $scored)"
 banner="$(shot 07_banner_game_over)"
 banner_words "$banner" || e2e_fail "the banner's words are not in place"
 # The game is entered at banner update 90, 0.5 s after the words stood still.
@@ -243,7 +209,7 @@ tap Escape                  # the pause
 sleep 0.7
 shot 09_pause >/dev/null
 tap Up Return               # the pause menu's quit
-"$E2E_PY" "$E2E_SRC/tests/e2e/full_session_play.py" "$E2E_WID" "$E2E_GPID" 10 0 >/dev/null ||
+"$E2E_PY" "$E2E_SRC/tests/e2e/full_session_play.py" "$E2E_WID" "$E2E_GPID" 10 watch >/dev/null ||
   e2e_fail "no banner after quitting from the pause menu"
 quit_banner="$(shot 10_banner_quit_game)"
 banner_words "$quit_banner" || e2e_fail "the banner's words are not in place"
