@@ -20,6 +20,10 @@
 #   e2e_steal_focus / e2e_return_focus   # another window holds the keyboard focus meanwhile
 #   e2e_differing_pixels a.png b.png     # how many pixels two screenshots differ in
 #   e2e_wait_exit [seconds]        # $E2E_STATUS: the game's exit status
+#   e2e_tap Down space             # holds each key 0.3 s, as a player presses it
+#   e2e_start_score_server         # tests/fixtures/score_server.py on loopback: $E2E_SCORE_PORT,
+#                                  # its request log $E2E_SCORE_LOG (one JSON object a line)
+#   e2e_requests / e2e_wait_requests count seconds / e2e_last_request field
 #   e2e_fail "message" / e2e_pass
 # Everything started here is stopped by the trap, whatever happens.
 # ============================================================================================
@@ -36,6 +40,7 @@ e2e_init() {
   E2E_GPID=""
   E2E_WID=""
   E2E_STATUS=""
+  E2E_SERVER_PID=""
   mkdir -p "$E2E_DIR/xdg"
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
@@ -49,6 +54,7 @@ e2e_cleanup() {
   local rc=$?
   if [ -n "$E2E_GPID" ] && kill -0 "$E2E_GPID" 2>/dev/null; then kill "$E2E_GPID" 2>/dev/null; fi
   if [ -n "${E2E_FOCUS_PID:-}" ]; then kill "$E2E_FOCUS_PID" 2>/dev/null; fi
+  if [ -n "$E2E_SERVER_PID" ]; then kill "$E2E_SERVER_PID" 2>/dev/null; fi
   if [ -n "$E2E_XPID" ] && kill -0 "$E2E_XPID" 2>/dev/null; then kill "$E2E_XPID" 2>/dev/null; fi
   if [ $rc -ne 0 ] && [ -d "$E2E_DIR" ]; then
     mkdir -p "$E2E_KEEP" && cp -r "$E2E_DIR"/. "$E2E_KEEP"/ 2>/dev/null
@@ -127,6 +133,16 @@ e2e_key() {
   local k
   for k in "$@"; do
     xdotool keydown "$k" && sleep 0.1 && xdotool keyup "$k" && sleep 0.05
+  done
+}
+
+# Screens read held keys once an update and a latch frees only once its key was seen up: each
+# key is held and let go long enough to be seen even while the machine is busy (slow frames).
+e2e_tap() {
+  e2e_focus
+  local k
+  for k in "$@"; do
+    xdotool keydown "$k" && sleep 0.3 && xdotool keyup "$k" && sleep 0.3
   done
 }
 
@@ -258,4 +274,38 @@ e2e_wait_exit() {
     sleep 0.1
   done
   E2E_STATUS=124
+}
+
+# The loopback score server; it prints its port, and logs every request it read.
+e2e_start_score_server() {
+  E2E_SCORE_LOG="$E2E_DIR/requests.jsonl"
+  python3 "$E2E_SRC/tests/fixtures/score_server.py" --log "$E2E_SCORE_LOG" \
+    >"$E2E_DIR/server.out" 2>"$E2E_DIR/server.err" &
+  E2E_SERVER_PID=$!
+  local i
+  for i in $(seq 1 50); do grep -q PORT "$E2E_DIR/server.out" 2>/dev/null && break; sleep 0.1; done
+  E2E_SCORE_PORT="$(awk '/PORT/ {print $2}' "$E2E_DIR/server.out")"
+  [ -n "$E2E_SCORE_PORT" ] || e2e_fail "the score server did not start"
+  e2e_log "score server on port $E2E_SCORE_PORT"
+}
+
+e2e_requests() { [ -f "$E2E_SCORE_LOG" ] && wc -l <"$E2E_SCORE_LOG" || echo 0; }
+
+e2e_wait_requests() {  # count seconds
+  local i
+  for i in $(seq 1 $(($2 * 10))); do
+    [ "$(e2e_requests)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the server got $(e2e_requests) requests, wanted $1 within $2 s"
+}
+
+# A field of the last request as the server read it: text as it is, anything else as JSON.
+e2e_last_request() {
+  python3 - "$E2E_SCORE_LOG" "$1" <<'PY'
+import json, sys
+record = [json.loads(line) for line in open(sys.argv[1])][-1]
+value = record.get(sys.argv[2])
+print(value if isinstance(value, str) else json.dumps(value))
+PY
 }

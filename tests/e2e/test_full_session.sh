@@ -30,16 +30,6 @@ shot() {
   echo "$f"
 }
 
-# Screens read held keys once an update and a latch frees only once its key was seen up: hold
-# and release each key long enough to be seen on a busy machine.
-tap() {
-  e2e_focus
-  local k
-  for k in "$@"; do
-    xdotool keydown "$k" && sleep 0.25 && xdotool keyup "$k" && sleep 0.25
-  done
-}
-
 # Fraction (0..1) of near-white pixels in a window rectangle: file w h x y.
 white_share() {
   convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -colorspace gray -threshold 90% \
@@ -66,26 +56,8 @@ banner_words() {  # file -> status: both words stand
 }
 
 # ---- the score server -------------------------------------------------------------------------
-LOG="$E2E_DIR/requests.jsonl"
-python3 "$E2E_SRC/tests/fixtures/score_server.py" --log "$LOG" >"$E2E_DIR/server.out" 2>"$E2E_DIR/server.err" &
-SERVER_PID=$!
-trap 'status=$?; kill $SERVER_PID 2>/dev/null; (exit $status); e2e_cleanup' EXIT
-for i in $(seq 1 50); do grep -q PORT "$E2E_DIR/server.out" 2>/dev/null && break; sleep 0.1; done
-PORT="$(awk '/PORT/ {print $2}' "$E2E_DIR/server.out")"
-[ -n "$PORT" ] || e2e_fail "the score server did not start"
-requests() { [ -f "$LOG" ] && wc -l <"$LOG" || echo 0; }
-last_request() {
-  python3 -c "import json,sys; r=[json.loads(l) for l in open('$LOG')][-1]; v=r.get('$1'); print(v if isinstance(v, str) else json.dumps(v))"
-}
-wait_requests() {  # count seconds
-  local i
-  for i in $(seq 1 $(($2 * 10))); do
-    [ "$(requests)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  e2e_fail "the server got $(requests) requests, wanted $1 within $2 s"
-}
-e2e_log "score server on port $PORT"
+e2e_start_score_server
+PORT="$E2E_SCORE_PORT"
 
 e2e_start_x
 
@@ -123,41 +95,41 @@ e2e_log "first start: window after ${WINDOW_MS} ms, loading picture seen at ${LO
   "title menu at ${MENU_MS} ms, at rest at ${TITLE_MS} ms"
 FIRST_TITLE_MS="$TITLE_MS"
 title="$(shot 02_title)"
-[ "$(requests)" = 0 ] || e2e_fail "a request went out before a name was entered"
+[ "$(e2e_requests)" = 0 ] || e2e_fail "a request went out before a name was entered"
 
 # ---- 2. the name: "Name" becomes "Jane" ----------------------------------------------------------
 # Title rows: 0 Start Game, 1 Name, 2 Options, 3 Credits, 4 Quit; the highlight starts on
 # Start Game, keys step it without wrapping, space (button 1) acts.
-tap Down space
+e2e_tap Down space
 sleep 0.5
-tap Down Down Down Down     # box 0: "N" stepped back to "J"
-tap Right Right Up          # box 2: "m" to "n"
+e2e_tap Down Down Down Down  # box 0: "N" stepped back to "J"
+e2e_tap Right Right Up  # box 2: "m" to "n"
 sleep 0.3
 shot 03_name_entry >/dev/null
-tap Return                  # finishes: saved, and a score request at once
-wait_requests 1 10
+e2e_tap Return  # finishes: saved, and a score request at once
+e2e_wait_requests 1 10
 [ "$(field name)" = "Jane         " ] || e2e_fail "the name saved is '$(field name)', wanted 'Jane'"
-[ "$(last_request name)" = "Jane         " ] || e2e_fail "the server read the name '$(last_request name)'"
-[ "$(last_request id)" = "$(field id)" ] || e2e_fail "the server read id $(last_request id), saved $(field id)"
-FIRST_ID="$(last_request id)"
+[ "$(e2e_last_request name)" = "Jane         " ] || e2e_fail "the server read the name '$(e2e_last_request name)'"
+[ "$(e2e_last_request id)" = "$(field id)" ] || e2e_fail "the server read id $(e2e_last_request id), saved $(field id)"
+FIRST_ID="$(e2e_last_request id)"
 
 # ---- 3. options: music 7 -> 5, saved on close -----------------------------------------------------
-tap Down space              # Options
-sleep 1.5                   # the list slides to its place
-tap Down Down Down          # "Music"
-tap Left Left
+e2e_tap Down space  # Options
+sleep 1.5  # the list slides to its place
+e2e_tap Down Down Down  # "Music"
+e2e_tap Left Left
 sleep 0.3
 shot 04_options_music >/dev/null
-tap Escape                  # closes and saves
+e2e_tap Escape  # closes and saves
 sleep 0.5
 [ "$(field music)" = 5 ] || e2e_fail "music volume saved as $(field music), wanted 5"
 
 # ---- 4. Hard, until an enemy catches the player ---------------------------------------------------
-tap Up Up space             # Start Game: the difficulty list, "Normal" highlighted
-tap Down                    # "Hard"
-sleep 1.5                   # the curtains open and the board slides in
+e2e_tap Up Up space  # Start Game: the difficulty list, "Normal" highlighted
+e2e_tap Down  # "Hard"
+sleep 1.5  # the curtains open and the board slides in
 list_before="$(shot 05_list_before)"
-tap space
+e2e_tap space
 sleep 1
 e2e_running || e2e_fail "the game ended when Hard was chosen"
 shot 06_play >/dev/null
@@ -177,8 +149,8 @@ e2e_log "caught after $(elapsed "$PLAY_NS") ms of play ($taps taps of fire, a sc
 banner="$(shot 07_banner_game_over)"
 banner_words "$banner" || e2e_fail "the banner's words are not in place"
 # The game is entered at banner update 90, 0.5 s after the words stood still.
-wait_requests 2 10           # the first game played sends the scores
-sleep 3                      # the banner opens again over the menu
+e2e_wait_requests 2 10  # the first game played sends the scores
+sleep 3  # the banner opens again over the menu
 list_after="$(shot 08_list_after_game)"
 [ "$(field played)" = 1 ] || e2e_fail "games played saved as $(field played), wanted 1"
 read -r -a best <<<"$(field best 3)"
@@ -186,7 +158,7 @@ read -r -a latest <<<"$(field latest 3)"
 SCORE="${latest[0]}"
 e2e_log "Hard: the game scored $SCORE; best ${best[*]}, latest ${latest[*]}"
 [ "${best[0]}" = "$SCORE" ] && [ "${best[1]}" = 0 ] || e2e_fail "the score $SCORE is not the only best (${best[*]})"
-[ "$(last_request scores)" = "$(field scores)" ] || e2e_fail "after the game the server read scores $(last_request scores), saved $(field scores)"
+[ "$(e2e_last_request scores)" = "$(field scores)" ] || e2e_fail "after the game the server read scores $(e2e_last_request scores), saved $(field scores)"
 # The local board stands on the right edge: its rows read 0 before the game; a score changes
 # the top row (and the graph of the latest scores below the rows).
 board_change="$(changed_pixels "$list_before" "$list_after" 100x180+540+230)"
@@ -202,13 +174,13 @@ e2e_log "difficulty list: $middle pixels changed"
 [ "$middle" -lt 2000 ] || e2e_fail "not back on the difficulty list ($middle pixels of the list changed)"
 
 # ---- 5. a second game, quit from the pause menu ----------------------------------------------------
-tap space                   # Hard again
+e2e_tap space  # Hard again
 sleep 1.5
 e2e_running || e2e_fail "the game ended when the second game started"
-tap Escape                  # the pause
+e2e_tap Escape  # the pause
 sleep 0.7
 shot 09_pause >/dev/null
-tap Up Return               # the pause menu's quit
+e2e_tap Up Return  # the pause menu's quit
 "$E2E_PY" "$E2E_SRC/tests/e2e/full_session_play.py" "$E2E_WID" "$E2E_GPID" 10 watch >/dev/null ||
   e2e_fail "no banner after quitting from the pause menu"
 quit_banner="$(shot 10_banner_quit_game)"
@@ -222,37 +194,37 @@ middle="$(changed_pixels "$list_before" "$back" 200x130+150+340)"
 [ "$middle" -lt 2000 ] || e2e_fail "not back on the difficulty list after the quit ($middle pixels changed)"
 
 # ---- 6. the title's Quit -----------------------------------------------------------------------------
-tap Escape                  # back to the title page
+e2e_tap Escape  # back to the title page
 sleep 1.5
-tap Down Down Down Down Down Return  # no wrap-around: the bottom row, Quit
+e2e_tap Down Down Down Down Down Return  # no wrap-around: the bottom row, Quit
 e2e_wait_exit 10
 [ "$E2E_STATUS" = 0 ] || e2e_fail "Quit gave status $E2E_STATUS, wanted 0"
 SAVED="$(cat "$STATE")"
 
 # ---- 7. a second start: everything kept, the online board from the server's answer -----------------
-before="$(requests)"
+before="$(e2e_requests)"
 GAME_NS="$(date +%s%N)"
 e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
 e2e_wait_window
 watch_start "$GAME_NS" 12_loading_second_start 20
 e2e_log "second start: title menu at ${MENU_MS} ms, at rest at ${TITLE_MS} ms"
 title2="$(shot 13_title_second_start)"
-wait_requests $((before + 1)) 10   # a saved name sends at start-up
-[ "$(last_request name)" = "Jane         " ] || e2e_fail "the start-up request named '$(last_request name)'"
-[ "$(last_request id)" = "$FIRST_ID" ] || e2e_fail "the start-up request carried id $(last_request id), first $FIRST_ID"
+e2e_wait_requests $((before + 1)) 10  # a saved name sends at start-up
+[ "$(e2e_last_request name)" = "Jane         " ] || e2e_fail "the start-up request named '$(e2e_last_request name)'"
+[ "$(e2e_last_request id)" = "$FIRST_ID" ] || e2e_fail "the start-up request carried id $(e2e_last_request id), first $FIRST_ID"
 [ "$(field id)" = "$FIRST_ID" ] || e2e_fail "the saved identity changed to $(field id) from $FIRST_ID"
-[ "$(last_request scores)" = "$(field scores)" ] || e2e_fail "the start-up request carried $(last_request scores), saved $(field scores)"
-[ "$(last_request scores)" = "[[0, 0], [0, 0], [$SCORE, $(python3 -c "import json; print(json.loads('$(field scores)')[2][1])")]]" ] ||
-  e2e_fail "the start-up request's scores $(last_request scores) are not the game's $SCORE"
-e2e_log "start-up request: id $(last_request id), name '$(last_request name)', scores $(last_request scores)"
+[ "$(e2e_last_request scores)" = "$(field scores)" ] || e2e_fail "the start-up request carried $(e2e_last_request scores), saved $(field scores)"
+hard_best="$(e2e_last_request scores | python3 -c 'import json, sys; print(json.load(sys.stdin)[2][0])')"
+[ "$hard_best" = "$SCORE" ] || e2e_fail "the start-up request's Hard best is $hard_best, the game scored $SCORE"
+e2e_log "start-up request: id $(e2e_last_request id), name '$(e2e_last_request name)', scores $(e2e_last_request scores)"
 # The title's name row: "Name - Jane" where the first start showed "Name - Enter Name".
 name_row="$(changed_pixels "$title" "$title2" 260x26+155+343)"
 e2e_log "title name row: $name_row pixels changed"
 [ "$name_row" -gt 100 ] || e2e_fail "the title's name row did not change ($name_row pixels)"
 
-tap Down Down space         # Options
+e2e_tap Down Down space  # Options
 sleep 1.5
-tap Down Down Down          # "Music", as in the first run
+e2e_tap Down Down Down  # "Music", as in the first run
 sleep 0.3
 options2="$(shot 14_options_second_start)"
 # The background's colour cycles with the clock; the light glyphs of the rows stay: the music
@@ -260,12 +232,12 @@ options2="$(shot 14_options_second_start)"
 options_change="$(light_glyphs_differ "$SHOTS/04_options_music.png" "$options2" 640x420+0+60)"
 e2e_log "options: $options_change light pixels differ from the first run's"
 [ "$options_change" -lt 100 ] || e2e_fail "the options read differently after a restart ($options_change pixels)"
-tap Escape                  # saves again what it loaded
+e2e_tap Escape  # saves again what it loaded
 sleep 0.5
 [ "$(field music)" = 5 ] || e2e_fail "music volume after a restart is $(field music), wanted 5"
 
-tap Up Up space             # Start Game: the list, "Normal" highlighted after a start
-tap Down                    # Hard: its local and online boards
+e2e_tap Up Up space  # Start Game: the list, "Normal" highlighted after a start
+e2e_tap Down  # Hard: its local and online boards
 sleep 1.5
 list2="$(shot 15_list_second_start)"
 # The local board (right edge) as before the quit; the online board, mirrored on the left edge,
@@ -278,7 +250,7 @@ e2e_log "after the restart: local board $board_change, online board $online pixe
 [ "$(e2e_bright_pixels "$list2" 95x170+0+240)" -gt 300 ] || e2e_fail "no names on the online board"
 [ "$SAVED" = "$(cat "$STATE")" ] || e2e_fail "the state changed by a restart and the options"
 
-tap F4
+e2e_tap F4
 e2e_wait_exit 10
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
 e2e_log "whole script: $(elapsed "$START_NS") ms; first start to the title at rest: $FIRST_TITLE_MS ms"

@@ -12,26 +12,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 # ---- the score server -------------------------------------------------------------------------
-LOG="$E2E_DIR/requests.jsonl"
-python3 "$E2E_SRC/tests/fixtures/score_server.py" --log "$LOG" >"$E2E_DIR/server.out" 2>"$E2E_DIR/server.err" &
-SERVER_PID=$!
-trap 'status=$?; kill $SERVER_PID 2>/dev/null; (exit $status); e2e_cleanup' EXIT
-for i in $(seq 1 50); do grep -q PORT "$E2E_DIR/server.out" 2>/dev/null && break; sleep 0.1; done
-PORT="$(awk '/PORT/ {print $2}' "$E2E_DIR/server.out")"
-[ -n "$PORT" ] || e2e_fail "the score server did not start"
+e2e_start_score_server
+LOG="$E2E_SCORE_LOG"
+PORT="$E2E_SCORE_PORT"
 SERVER="http://127.0.0.1:$PORT"
-e2e_log "score server on port $PORT"
 
-requests() { [ -f "$LOG" ] && wc -l <"$LOG" || echo 0; }
 server_mode() { curl -s "$SERVER/control?mode=$1" >/dev/null || e2e_fail "server control failed"; }
-wait_requests() {  # count seconds
-  local i
-  for i in $(seq 1 $(($2 * 10))); do
-    [ "$(requests)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  e2e_fail "the server got $(requests) requests, wanted $1 within $2 s"
-}
 
 # ---- the saved state, read the way the game writes it ----------------------------------------
 # Prints one of: name (13 characters, as MyName), id (17 digits, as MyUserID), scores (JSON),
@@ -53,7 +39,6 @@ elif what == "code":
     print(int(p[203 + int(sys.argv[3])]))
 PY
 }
-last_request() { python3 -c "import json,sys; r=[json.loads(l) for l in open('$LOG')][-1]; print(r['$1'] if isinstance(r['$1'], str) else json.dumps(r['$1']))"; }
 
 # ---- driving the game ------------------------------------------------------------------------
 # On the title menu the name row is selected (second row): button 1 (space) opens the name entry.
@@ -80,7 +65,7 @@ e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
 e2e_wait_window
 sleep 4  # loading and the title's slide-in
 
-[ "$(requests)" = 0 ] || e2e_fail "a request went out without a name"
+[ "$(e2e_requests)" = 0 ] || e2e_fail "a request went out without a name"
 e2e_key space  # Start Game: the difficulty list, no online board yet
 sleep 1.5
 e2e_shot list_before >/dev/null
@@ -91,19 +76,19 @@ sleep 0.3
 
 # ---- a name, and the request it forces --------------------------------------------------------
 hold_up_in_box 0 0.05  # "Name" -> "Oame"
-wait_requests 1 5
+e2e_wait_requests 1 5
 NAME="$(state_field name)"
 [ "$NAME" != "Enter Name   " ] || e2e_fail "the name was not changed"
-[ "$(last_request name)" = "$NAME" ] || e2e_fail "the server read name '$(last_request name)', saved '$NAME'"
-[ "$(last_request id)" = "$(state_field id)" ] || e2e_fail "the server read id $(last_request id), saved $(state_field id)"
-[ "$(last_request scores)" = "$(state_field scores)" ] || e2e_fail "scores $(last_request scores), saved $(state_field scores)"
-[ "$(last_request separators)" = 12 ] || e2e_fail "payload has $(last_request separators) separators"
-[ "$(last_request http_version)" = "HTTP/1.0" ] || e2e_fail "request was $(last_request http_version)"
-e2e_log "request 1: id $(last_request id), name '$NAME'"
+[ "$(e2e_last_request name)" = "$NAME" ] || e2e_fail "the server read name '$(e2e_last_request name)', saved '$NAME'"
+[ "$(e2e_last_request id)" = "$(state_field id)" ] || e2e_fail "the server read id $(e2e_last_request id), saved $(state_field id)"
+[ "$(e2e_last_request scores)" = "$(state_field scores)" ] || e2e_fail "scores $(e2e_last_request scores), saved $(state_field scores)"
+[ "$(e2e_last_request separators)" = 12 ] || e2e_fail "payload has $(e2e_last_request separators) separators"
+[ "$(e2e_last_request http_version)" = "HTTP/1.0" ] || e2e_fail "request was $(e2e_last_request http_version)"
+e2e_log "request 1: id $(e2e_last_request id), name '$NAME'"
 
 # ---- the pace of the game with nothing pending: the baseline ----------------------------------
 hold_up_in_box 4 1.5
-wait_requests 2 5
+e2e_wait_requests 2 5
 BASE="$(steps_in_box 4)"
 e2e_log "baseline: $BASE character steps in 1.5 s"
 [ "$BASE" -ge 4 ] || e2e_fail "only $BASE steps in 1.5 s with nothing pending"
@@ -115,10 +100,10 @@ for mode in close hang error huge garbage; do
   server_mode "$mode"
   hold_up_in_box 0 0.05           # a request that meets the failure ...
   n=$((n + 1))
-  wait_requests "$n" 5
+  e2e_wait_requests "$n" 5
   hold_up_in_box "$box" 1.5       # ... while the game goes on (and forces one more)
   n=$((n + 1))
-  wait_requests "$n" 5
+  e2e_wait_requests "$n" 5
   steps="$(steps_in_box "$box")"
   e2e_log "$mode: $steps steps in 1.5 s"
   e2e_running || e2e_fail "the game ended during the '$mode' answer"
@@ -134,7 +119,7 @@ done
 server_mode ok  # (the hanging requests are still out: a new name sends anyway)
 hold_up_in_box 0 0.05
 n=$((n + 1))
-wait_requests "$n" 5
+e2e_wait_requests "$n" 5
 sleep 1.5
 e2e_key Up  # Start Game (the column does not wrap: a second Up is harmless) ...
 sleep 0.4
@@ -157,11 +142,11 @@ e2e_close_window
 e2e_wait_exit 5
 [ "$E2E_STATUS" = 0 ] || e2e_fail "closing gave status $E2E_STATUS"
 server_mode hang
-before="$(requests)"
+before="$(e2e_requests)"
 e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
 e2e_wait_window
-wait_requests $((before + 1)) 5
-[ "$(last_request name)" = "$(state_field name)" ] || e2e_fail "start-up request named '$(last_request name)', saved '$(state_field name)'"
+e2e_wait_requests $((before + 1)) 5
+[ "$(e2e_last_request name)" = "$(state_field name)" ] || e2e_fail "start-up request named '$(e2e_last_request name)', saved '$(state_field name)'"
 e2e_close_window
 e2e_wait_exit 3
 [ "$E2E_STATUS" = 0 ] || e2e_fail "closing with a request hanging gave status $E2E_STATUS"

@@ -31,15 +31,6 @@ shot() {
   [ "$colours" -gt 40 ] || e2e_fail "screenshot $1 has only $colours colours"
 }
 
-# Screens read held keys once an update, and a latch frees only once its key was seen up: hold
-# and release each key long enough to be seen even while the machine is busy (slow frames).
-tap() {
-  e2e_focus
-  local k
-  for k in "$@"; do
-    xdotool keydown "$k" && sleep 0.3 && xdotool keyup "$k" && sleep 0.3
-  done
-}
 
 # The title buttons: 0 Start Game, 1 Name, 2 Options, 3 Credits, 4 Quit; keys step the highlight
 # and space (button 1) acts. The highlight starts on Start Game.
@@ -54,15 +45,15 @@ start_and_wait_for_title() {
 start_and_wait_for_title
 shot title_first
 
-tap Down Down space  # Options
+e2e_tap Down Down space  # Options
 sleep 1.5                # the list slides to its place
 shot options_open
-tap Down Down Down   # "Music"
-tap Left Left        # 7 -> 5
-tap Down Left        # "Invert Y - Left Stick": Inverted -> Standard
+e2e_tap Down Down Down   # "Music"
+e2e_tap Left Left        # 7 -> 5
+e2e_tap Down Left        # "Invert Y - Left Stick": Inverted -> Standard
 sleep 0.5
 shot options_changed
-tap Escape           # closes and saves
+e2e_tap Escape           # closes and saves
 sleep 0.5
 [ -f "$STATE" ] || e2e_fail "closing the options saved nothing at $STATE"
 expect_piece 1 5 "music volume"
@@ -70,13 +61,13 @@ expect_piece 12 0 "left stick inversion"
 
 # Name entry: the default name is "Name"; down steps "N" back to "J", then two boxes right up
 # steps "m" to "n": "Jane".
-tap Up space
+e2e_tap Up space
 sleep 0.5
-tap Down Down Down Down
-tap Right Right Up
+e2e_tap Down Down Down Down
+e2e_tap Right Right Up
 sleep 0.3
 shot nameentry
-tap Return           # finishes (Enter never advances)
+e2e_tap Return           # finishes (Enter never advances)
 sleep 0.5
 expect_piece 203 42 "name code 0 (J)"
 expect_piece 204 65 "name code 1 (a)"
@@ -85,13 +76,13 @@ expect_piece 206 69 "name code 3 (e)"
 expect_piece 207 0 "name code 4 (blank)"
 
 # Credits: from the name row, two down.
-tap Down Down space
+e2e_tap Down Down space
 sleep 3
 shot credits
-tap Escape
+e2e_tap Escape
 sleep 0.5
 shot title_after
-tap F4
+e2e_tap F4
 e2e_wait_exit 10
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
 
@@ -99,16 +90,16 @@ e2e_wait_exit 10
 start_and_wait_for_title
 shot title_second
 touch "$E2E_DIR/restarted"
-tap Down Down space
+e2e_tap Down Down space
 sleep 1.5
 shot options_second
-tap Escape  # saves again what it loaded: defaults would show up here
+e2e_tap Escape  # saves again what it loaded: defaults would show up here
 sleep 0.5
 [ "$STATE" -nt "$E2E_DIR/restarted" ] || e2e_fail "the options of the second run saved nothing"
 expect_piece 1 5 "music volume after a restart"
 expect_piece 12 0 "left stick inversion after a restart"
 expect_piece 203 42 "name after a restart"
-tap F4
+e2e_tap F4
 e2e_wait_exit 10
 
 e2e_pass
