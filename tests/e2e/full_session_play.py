@@ -58,9 +58,12 @@ def awake_enemy_pixels():
     return count(PLAY_AREA, lambda r, g, b: r > g + 8 and b > g + 13, 2)
 
 
-def score_pixels():
-    """The green of the score at (320, 13)."""
-    return count((280, 0, 80, 30), lambda r, g, b: g > 120 and r < g - 60)
+def score_width():
+    """The width of the green score centred at (320, 13): one digit or more."""
+    w = 80
+    b, g, r = grab(280, 0, w, 30)
+    columns = [i % w for i, (gg, rr) in enumerate(zip(g, r)) if gg > 120 and rr < gg - 60]
+    return max(columns) - min(columns) + 1 if columns else 0
 
 
 def banner_stands():
@@ -114,8 +117,8 @@ try:
             continue
         now = time.monotonic()
         if score_base is None:
-            score_base = score_pixels()  # the lone "0"
-        if not scored and score_base > 0 and score_pixels() > 1.5 * score_base:
+            score_base = score_width()  # the lone "0"
+        if not scored and score_base > 0 and score_width() > 1.5 * score_base:
             scored = True
         if not scored and lit_enemy_pixels() > 15:
             tap("space", 0.1)
