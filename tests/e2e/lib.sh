@@ -309,3 +309,29 @@ value = record.get(sys.argv[2])
 print(value if isinstance(value, str) else json.dumps(value))
 PY
 }
+
+# ---- Kept screenshots and picture measures, shared by the scripts ---------------------------
+
+# Screenshots kept for a look in $E2E_BUILD/e2e-shots/NAME (emptied first).
+e2e_keep_shots() {
+  SHOTS="$E2E_BUILD/e2e-shots/$1"
+  rm -rf "$SHOTS"
+  mkdir -p "$SHOTS"
+}
+
+# A screenshot of the window, kept in $SHOTS; prints its path.
+shot() {
+  local f
+  f="$(e2e_shot "$1")"
+  cp "$f" "$SHOTS/"
+  echo "$f"
+}
+
+# Fraction (0..1) of near-white pixels in a window rectangle: file w h x y.
+white_share() {
+  convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -colorspace gray -threshold 90% \
+    -format '%[fx:mean]' info:
+}
+
+# True when the number a is greater than b.
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }

@@ -16,26 +16,10 @@ e2e_init "$@"
 START_NS="$(date +%s%N)"
 elapsed() { echo "$(( ($(date +%s%N) - $1) / 1000000 ))"; }  # milliseconds since $1 (ns)
 
-SHOTS="$E2E_BUILD/e2e-shots/full_session"
-rm -rf "$SHOTS"
-mkdir -p "$SHOTS"
+e2e_keep_shots full_session
 STATE="$E2E_DIR/xdg/crumbleguard/state"
 field() { python3 "$E2E_SRC/tests/e2e/full_session_state.py" "$STATE" "$@"; }
 
-# A screenshot kept for a look; prints its path.
-shot() {
-  local f
-  f="$(e2e_shot "$1")"
-  cp "$f" "$SHOTS/"
-  echo "$f"
-}
-
-# Fraction (0..1) of near-white pixels in a window rectangle: file w h x y.
-white_share() {
-  convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -colorspace gray -threshold 90% \
-    -format '%[fx:mean]' info:
-}
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # Pixels of an area (WxH+X+Y) that differ by more than 10 % between two screenshots.
 changed_pixels() {
   compare -metric AE -fuzz 10% "$1" "$2" -crop "$3" null: 2>&1 >/dev/null | awk '{print int($1)}'
@@ -126,6 +110,7 @@ sleep 0.5
 
 # ---- 4. Hard, until an enemy catches the player ---------------------------------------------------
 e2e_tap Up Up space  # Start Game: the difficulty list, "Normal" highlighted
+sleep 1  # the list slides in before it takes a key; on a busy machine that takes a while
 e2e_tap Down  # "Hard"
 sleep 1.5  # the curtains open and the board slides in
 list_before="$(shot 05_list_before)"
@@ -237,6 +222,7 @@ sleep 0.5
 [ "$(field music)" = 5 ] || e2e_fail "music volume after a restart is $(field music), wanted 5"
 
 e2e_tap Up Up space  # Start Game: the list, "Normal" highlighted after a start
+sleep 1
 e2e_tap Down  # Hard: its local and online boards
 sleep 1.5
 list2="$(shot 15_list_second_start)"

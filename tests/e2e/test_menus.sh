@@ -7,26 +7,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
 
-SHOTS="$E2E_BUILD/e2e-shots/menus"
-rm -rf "$SHOTS"
-mkdir -p "$SHOTS"
-shot() {
-  local f
-  f="$(e2e_shot "$1")"
-  cp "$f" "$SHOTS/"
-  echo "$f"
-}
+e2e_keep_shots menus
 
-# Fraction (0..1) of near-white pixels in a window rectangle: w h x y.
-white_share() {
-  convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -colorspace gray -threshold 90% \
-    -format '%[fx:mean]' info:
-}
 # Root-mean-square difference of two screenshots, 0 (equal) .. 1.
 difference() {
   compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
 }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 e2e_start_game
 e2e_wait_window
