@@ -18,22 +18,18 @@ e2e_start_game CRUMBLEGUARD_DATA="$data" ALSOFT_DRIVERS=no-such-output
 e2e_wait_window
 
 # The loading picture: the sand background behind the falling logo.
-e2e_wait_pixel 4 4 180 160 120 12 3
-cp "$E2E_DIR/matched.png" "$E2E_DIR/loading.png"
+e2e_wait_shot loading "the loading picture" e2e_loading_shows
 
-# The title: loading has ended and its background is gone.
-sleep 3
-e2e_running || e2e_fail "the game ended while loading a damaged data folder"
-title="$(e2e_shot title)"
-if e2e_pixel_near "$title" 4 4 180 160 120 12 || e2e_pixel_near "$title" 635 475 180 160 120 12; then
-  e2e_fail "still the loading picture after 3 seconds"
-fi
+# The title: loading has ended and its background is gone; the menu comes to rest.
+e2e_wait_shot title "the end of loading with a damaged data folder" e2e__past_loading
+e2e_wait_rest title "the title menu with a damaged data folder"
 
-# The title stays up: the menu's images, sounds and text play from the broken slots.
+# The title stays up: the menu's images, sounds and text play from the broken slots. The sleep
+# is the stretch of time watched.
 sleep 3
 e2e_running || e2e_fail "the game ended on the title with a damaged data folder"
 
 e2e_key F4
-e2e_wait_exit 10
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
 e2e_pass
