@@ -27,6 +27,8 @@ void Rec(const char* op, std::initializer_list<float> args, const void* ref = nu
 }
 
 float F(int v) { return static_cast<float>(v); }
+
+int g_liveSounds = 0;  // loaded and not yet freed
 }  // namespace
 
 Sound* LoadSound(const std::u16string& path) {
@@ -39,15 +41,23 @@ Sound* LoadSound(const std::u16string& path) {
     sound->bitsPerSample = pcm.bitsPerSample;
     sound->sampleRate = pcm.sampleRate;
   }
+  if (sound) ++g_liveSounds;
   if (platform::Headless()) {
     Rec("LoadSound", {}, sound.get(), platform::ToUtf8(path));
-    return sound.release();  // owned by the platform for the whole run
+    return sound.release();  // owned by the platform until FreeSound
   }
   if (sound) {
     al::Upload(sound.get());
     std::vector<std::uint8_t>().swap(sound->pcm.data);  // the device holds the samples now
   }
   return sound.release();
+}
+
+void FreeSound(Sound* sound) {
+  if (sound == nullptr) return;
+  if (!platform::Headless()) al::Release(sound);
+  delete sound;
+  --g_liveSounds;
 }
 
 void PlaySound(Sound* sound, int channel, int flags) {
@@ -110,3 +120,7 @@ void AudioFocus(bool focused) {
   openal::Focus(focused);
 }
 }  // namespace platform
+
+namespace platform::headless {
+int LiveSounds() { return g_liveSounds; }
+}  // namespace platform::headless

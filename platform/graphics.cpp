@@ -24,6 +24,8 @@ using platform::gl::RenderBatch;
 void Rec(const char* op, std::vector<float> args, const void* ref = nullptr) {
   platform::headless::Record({op, std::move(args), ref, {}});
 }
+
+int g_liveImages = 0;  // loaded and not yet freed
 }  // namespace
 
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
@@ -42,7 +44,15 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
   } else {
     platform::gl::QueueTexture(image.get());
   }
-  return image.release();  // owned by the platform for the whole run
+  ++g_liveImages;
+  return image.release();  // owned by the platform until FreeImage
+}
+
+void FreeImage(Image* image) {
+  if (image == nullptr) return;
+  if (!platform::Headless()) platform::gl::ForgetImage(image);
+  delete image;
+  --g_liveImages;
 }
 
 int ImageFrameCount(const Image* image) { return image ? image->frames : 0; }
@@ -102,3 +112,7 @@ void DrawImage(Image* image, float x, float y, float rot, float sx, float sy, in
   }
   if (Rendering()) RenderBatch().Sprite(*image, x, y, rot, sx, sy, frame);
 }
+
+namespace platform::headless {
+int LiveImages() { return g_liveImages; }
+}  // namespace platform::headless

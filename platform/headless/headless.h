@@ -59,6 +59,11 @@ void SetRecording(bool on);
 bool Recording();
 int CountOps(const std::string& op);
 
+// ---- Loaded assets -----------------------------------------------------------------------------
+// Pictures and sounds loaded and not yet freed, whichever backend loaded them.
+int LiveImages();
+int LiveSounds();
+
 // ---- Main loop ------------------------------------------------------------------------------
 // One turn of the main loop as the real backend runs it: render once (recorded calls of the
 // previous render are cleared first), then `updates` fixed updates, each preceded by latching
