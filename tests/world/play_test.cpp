@@ -381,3 +381,44 @@ TEST(Play, RandomPlayStaysOnTheLaidOutCells) {
     }
   }
 }
+
+// Walls and the stick: a player who reverses against a wall (the heading still turning, the
+// lantern still looking away from it) stops at the wall's face instead of walking into the wall
+// and being caught inside it; walking straight along and into walls keeps its exact positions.
+TEST(Play, WallsHoldWhileThePlayerTurns) {
+  struct Case {
+    const char* what;
+    float x, y, heading, sx, sy;
+    int updates;
+    float endX, endY;
+  } cases[] = {
+      // Reversals: the wall is behind the heading when the stick turns round.
+      {"reverse left into the column", 372, 300, 90, -1, 0, 60, 368, 300},
+      {"reverse up into the row", 400, 252, 180, 0, -1, 60, 400, 248},
+      {"reverse up-left into the column", 372, 300, 90, -1, -1, 60, 368, 240},
+      // Heading and stick agreeing: the positions the walls gave before.
+      {"walk left into the column", 380, 300, 270, -1, 0, 30, 371, 300},
+      {"walk up into the row", 400, 270, 0, 0, -1, 40, 400, 251},
+      {"walk up along the column", 369, 360, 0, 0, -1, 50, 369, 310},
+      {"slide up-left along the column", 372, 340, 315, -1, -1, 40, 370, 300},
+      {"slide down-left along the column", 380, 300, 225, -1, 1, 40, 370, 340},
+      {"walk a shallow slope into the column", 380, 300, 200, -0.6f, 0.8f, 40, 369.799896f,
+       331.999512f},
+      {"slide up-right along the row", 380, 260, 45, 1, -1, 40, 420, 250},
+  };
+  for (const Case& c : cases) {
+    OpenLevel();
+    for (int y = 30; y <= 45; ++y) Cell(45, y)[kCellType] = 1.0f;  // x 360..368
+    for (int x = 48; x <= 60; ++x) Cell(x, 30)[kCellType] = 1.0f;  // y 240..248
+    plr[kPlrX] = c.x;
+    plr[kPlrY] = c.y;
+    plr[kPlrHeading] = c.heading;
+    for (int n = 0; n < c.updates; ++n) {
+      QELO_Control[kCtlBankLen + kCtlStick0X] = c.sx;
+      QELO_Control[kCtlBankLen + kCtlStick0Y] = c.sy;
+      TheGame()->Game();
+    }
+    EXPECT_EQ(plr[kPlrX], c.endX) << c.what;
+    EXPECT_EQ(plr[kPlrY], c.endY) << c.what;
+  }
+}
