@@ -134,8 +134,9 @@ void FadeAndDrawTiles(int frameOffset) {
 
 // 49 rays, 1.5 degrees apart about the heading, each up to 32 - |k|/2 half-cell steps. A ray
 // lights each cell it crosses toward a target that falls with the step and the ray's angle,
-// and stops at the first wall (which it lights fully). Every step draws one random value.
-// A ray stops as well where it leaves the laid-out cells.
+// and stops at the first wall (which it lights fully). Every step draws one random value, also
+// at a point off the laid-out cells (the far edge of a level of fractional size): that point
+// is skipped and the ray steps on, so only a wall ends a ray early.
 void CastLight() {
   const float W = world::CellsW(), H = world::CellsH(), tile = world::Tile();
   const float px = plr[kPlrX] / tile, py = plr[kPlrY] / tile;
@@ -150,7 +151,7 @@ void CastLight() {
       const float y = py - 0.5f * static_cast<float>(s) * cs;
       if (x <= -1.0f || y <= -1.0f || x >= W + 1.0f || y >= H + 1.0f) continue;
       const int cx = static_cast<int>(x), cy = static_cast<int>(y);
-      if (!InCells(cx, cy)) break;
+      if (!InCells(cx, cy)) continue;
       float* cell = grid + CellIndex(cx, cy);
       const bool wall = IsWallType(cell[kCellType]);
       const float target =

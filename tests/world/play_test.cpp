@@ -295,6 +295,48 @@ TEST(Play, LightConeLightsAheadAndStopsAtWalls) {
   EXPECT_FLOAT_EQ(light(55, 37), (before > 1.0f ? 0.95f : before - 0.05f));
 }
 
+// In a level of fractional size (an 800 x 450 window: H 56.25, no wall on the last row) the
+// rays that run off the laid-out cells skip those points and step on: with no wall in the
+// way, every step of the 49 rays takes one random value, so every later draw of the game
+// (wobble, sounds, particles, relocations) stays where the rules put it. Nothing beyond the
+// laid-out cells is lit.
+TEST(Play, RaysOffTheLevelStillTakeOneValuePerStep) {
+  struct Case {
+    const char* what;
+    float cellsW, cellsH, x, y, heading;
+  } cases[] = {
+      {"wide window, facing the last row", 100, 56.25f, 400, 440, 180},
+      {"tall window, facing the last column", 56.25f, 100, 440, 400, 90},
+  };
+  int steps = 0;
+  for (int k = -24; k <= 24; ++k) steps += static_cast<int>(32.0f - 0.5f * std::abs(k)) + 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenLevel();
+    plr[kPlrCellsW] = c.cellsW;
+    plr[kPlrCellsH] = c.cellsH;
+    for (int y = 0; y <= 101; ++y)
+      for (int x = 0; x <= 101; ++x)
+        Cell(x, y)[kCellType] = (x == 0 || y == 0) ? kCellWall : kCellEmpty;
+    plr[kPlrX] = c.x;
+    plr[kPlrY] = c.y;
+    plr[kPlrHeading] = c.heading;
+    const uint32_t start = Seed;
+    Update(false);  // no objects: the cone is the update's only draw
+    const uint32_t after = Seed;
+    Seed = start;
+    for (int n = 0; n < steps; ++n) Rnd();
+    EXPECT_EQ(after, Seed);
+    for (int y = 0; y <= 101; ++y) {
+      for (int x = 0; x <= 101; ++x) {
+        if (x > c.cellsW || y > c.cellsH) {
+          ASSERT_EQ(Cell(x, y)[kCellLight], 0.0f) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Tiles are drawn only where lit, with their light as alpha, from the tile set that the
 // cool-down picks in the updates after a shot.
 TEST(Play, TilesAreDrawnLitAndFlickerAfterAShot) {
