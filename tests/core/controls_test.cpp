@@ -2,7 +2,12 @@
 // bank 1, silenced joypads, the queries, and press latches across a change of screen.
 #include <gtest/gtest.h>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/controls.h"
+#include "core/controls_layout.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "core/state.h"
 #include "platform/headless/headless.h"
 
 namespace headless = platform::headless;

@@ -14,7 +14,8 @@
 #include <random>
 #include <string>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
 
 namespace {
