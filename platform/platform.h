@@ -173,6 +173,9 @@ class HttpRequest {
  public:
   HttpRequest();
   ~HttpRequest();
+  // The request owns its state; a copy would share it and free it twice.
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
   HttpRequest* New(const std::u16string& method, const std::u16string& url,
                    IOnHttpRequestComplete* onComplete);
   void Send();

@@ -386,3 +386,138 @@ TEST(Play, RandomPlayStaysOnTheLaidOutCells) {
     }
   }
 }
+
+namespace {
+
+// The enemy's own draw record of this update: its alpha shows how bright the player sees it,
+// its rotation the wobble.
+const float* EnemyRecord(const float* enemy) {
+  for (int r = 0; r < Sprtup; ++r) {
+    const float* rec = QELO_Draw + kDrawStride * r;
+    if (rec[kDrawType] == kRecImage && rec[kDrawSlot] == kImgSprites &&
+        rec[kDrawFrame] == kFrameEnemy && rec[kDrawX] == enemy[kObjX] &&
+        rec[kDrawY] == enemy[kObjY])
+      return rec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// How the light wakes an enemy, how bright it shows and whether a shot hits it. The enemy
+// stands behind the player, out of the cone, on a cell whose light is set by hand: the
+// update's fade takes 0.05 off first, so the brightness b is 2.5 x (light - 0.05). An enemy
+// wakes above b 0.1; an awake one never shows dimmer than 0.25; a shot hits only above 0.25,
+// so an awake enemy in the dark is seen but cannot be hit.
+TEST(Play, LightWakesEnemiesAndOnlyBrightOnesAreHit) {
+  struct Case {
+    const char* what;
+    bool awake;
+    float light;  // the cell's light before the update (negative: dark)
+    bool awakeAfter;
+    float shown;  // the enemy's alpha
+    bool hit;
+  } cases[] = {
+      {"asleep in the dark", false, -1.0f, false, 0.0f, false},
+      {"asleep, faintly lit (b 0.05): sleeps on", false, 0.07f, false, 0.05f, false},
+      {"asleep, dimly lit (b 0.15): wakes, not hit", false, 0.11f, true, 0.25f, false},
+      {"asleep, lit (b 0.5): wakes and is hit", false, 0.25f, true, 0.5f, true},
+      {"asleep, in full light: wakes and is hit", false, 1.1f, true, 1.0f, true},
+      {"awake in the dark: seen at 0.25, not hit", true, -1.0f, true, 0.25f, false},
+      {"awake, dimly lit (b 0.2): seen at 0.25, not hit", true, 0.13f, true, 0.25f, false},
+      {"awake, lit (b 0.3): hit", true, 0.17f, true, 0.3f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenLevel();
+    QELO_ImgD[kImgSprites] = 3;
+    float* e = AddEnemy(0, 40, 37, 0.0f);
+    e[kObjAwake] = c.awake ? 1.0f : 0.0f;
+    Cell(40, 37)[kCellLight] = c.light;
+    Sprtup = 0;
+    Update(true);  // fires in this update
+    ASSERT_EQ(kdis[kKdisFireCool], kFireCoolDown);
+    EXPECT_EQ(e[kObjAwake], c.awakeAfter ? 1.0f : 0.0f);
+    const float* rec = EnemyRecord(e);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_NEAR(rec[kDrawAlpha], c.shown, 1e-5f);
+    EXPECT_EQ(e[kObjHits], c.hit ? 2.0f : 3.0f);
+    EXPECT_EQ(plr[kPlrScore], c.hit ? 15.0f : 0.0f);
+  }
+}
+
+// An awake enemy steers toward a neighbour cell nearer the player on the distance field: up,
+// right, down and left are tested in that order and each later one that holds wins. Only
+// reached cells (distance above 0) strictly nearer than its own truncated distance count. It
+// turns at most 3 degrees an update and steps a quarter of its speed along its heading.
+TEST(Play, EnemySteeringPriorityTurnAndStep) {
+  struct Case {
+    const char* what;
+    float up, right, down, left;  // distances of the four neighbours (own cell 10.5)
+    float heading;                // heading and wanted heading before the update
+    float wanted, headingAfter;
+    float speed;
+  } cases[] = {
+      {"up only", 9, 0, 0, 0, 45, 0, 42, 4},
+      {"right overrides up", 9, 9, 0, 0, 45, 90, 48, 4},
+      {"down overrides up and right", 9, 9, 9, 0, 45, 180, 48, 4},
+      {"left overrides all", 9, 9, 9, 9, 45, 270, 42, 4},
+      {"left over up", 9, 0, 0, 9, 45, 270, 42, 4},
+      {"farther cells do not count", 11, 9, 11, 12, 45, 90, 48, 4},
+      {"a cell as far as the enemy's own (truncated) does not count", 10, 0, 0, 0, 45, 45, 45, 4},
+      {"nothing nearer: keeps its wanted heading", 0, 0, 0, 0, 45, 45, 45, 4},
+      {"a small turn is not clamped", 0, 9, 0, 0, 88, 90, 90, 4},
+      {"half the speed, half the step", 0, 9, 0, 0, 88, 90, 90, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenLevel();
+    float* e = AddEnemy(0, 30, 30, c.speed);
+    e[kObjX] += 4.0f;  // mid-cell, away from the cell edges
+    e[kObjY] += 4.0f;
+    e[kObjAwake] = 1.0f;
+    e[kObjHeading] = e[kObjWanted] = c.heading;
+    Cell(30, 30)[kCellDist] = 10.5f;
+    Cell(30, 29)[kCellDist] = c.up;
+    Cell(31, 30)[kCellDist] = c.right;
+    Cell(30, 31)[kCellDist] = c.down;
+    Cell(29, 30)[kCellDist] = c.left;
+    const float x = e[kObjX], y = e[kObjY];
+    Update(false);
+    EXPECT_EQ(e[kObjWanted], c.wanted);
+    EXPECT_EQ(e[kObjHeading], c.headingAfter);
+    const double rad = c.headingAfter * 3.14159265358979 / 180.0;
+    EXPECT_NEAR(e[kObjX] - x, 0.25 * c.speed * std::sin(rad), 1e-4);
+    EXPECT_NEAR(e[kObjY] - y, -0.25 * c.speed * std::cos(rad), 1e-4);
+  }
+}
+
+// Each update an enemy picks a new wobble with a chance of one in four, anywhere in -12..12
+// degrees, and is drawn rotated by it, awake or asleep.
+TEST(Play, EnemiesWobbleOneUpdateInFour) {
+  OpenLevel();
+  QELO_ImgD[kImgSprites] = 3;
+  float* e = AddEnemy(0, 40, 37, 0.0f);
+  constexpr int kUpdates = 4000;
+  int changes = 0;
+  float lo = 0.0f, hi = 0.0f;
+  for (int n = 0; n < kUpdates; ++n) {
+    const float before = e[kObjWobble];
+    Sprtup = 0;
+    Update(false);
+    changes += e[kObjWobble] != before;
+    lo = std::min(lo, e[kObjWobble]);
+    hi = std::max(hi, e[kObjWobble]);
+    const float* rec = EnemyRecord(e);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec[kDrawRot], e[kObjWobble]);
+  }
+  EXPECT_EQ(e[kObjAwake], 0.0f);
+  // One in four is 1000 of 4000; the binomial spread is about 27.
+  EXPECT_GT(changes, 900);
+  EXPECT_LT(changes, 1100);
+  EXPECT_GE(lo, -12.0f);
+  EXPECT_LE(hi, 12.0f);
+  EXPECT_LT(lo, -11.0f);
+  EXPECT_GT(hi, 11.0f);
+}
