@@ -11,9 +11,6 @@
 
 namespace platform {
 
-// True while the headless backend is in use (tests); false for the real window.
-bool Headless();
-
 // ---- Input snapshot -----------------------------------------------------------------------
 struct InputState {
   bool down[kMaxKeyCodes];
@@ -32,10 +29,6 @@ void KeyEvent(int code, bool down);
 // Called by the main loop just before each update: the presses since the previous update
 // become this update's KeyHit counts.
 void LatchKeyHits();
-
-// ---- Clock ------------------------------------------------------------------------------------
-// Milliseconds since start; the headless backend substitutes its manual clock.
-void SetManualClock(bool manual, int ms);
 
 // ---- Audio focus -------------------------------------------------------------------------------
 // The window lost (false) or regained (true) the focus: every playing channel, the music included,
