@@ -53,7 +53,7 @@ void SetMouse(float x, float y);   // window pixels; touch 0 follows the mouse
 void SetMouseButton(bool down);    // key 1 and touch 0
 void SetTouch(int index, bool down, float x, float y);
 void SetJoyConnected(int unit, bool connected);
-void SetJoyAxis(int unit, int stick, float x, float y);
+void SetJoyAxis(int unit, int stick, float x, float y);  // as JoyX/JoyY: y > 0 is up
 void SetJoyButton(int unit, int button, bool down);
 
 // ---- Device ----------------------------------------------------------------------------------
