@@ -1,6 +1,7 @@
 // Online score table: scrambling, the score request's helpers and the score answer's layout.
 #pragma once
 #include "core/globals.h"
+#include "platform/platform.h"
 
 // Difficulty L's entries in the local and online score tables start at kBoardStride x L.
 constexpr int kBoardStride = 20;
@@ -31,3 +32,16 @@ constexpr int kOnlineRanks = 5;         // the server's five best per difficulty
 // beside the board, clear of the difficulty list. A longer name can only come from a broken or
 // hostile server, and drawn whole it would run across the menus and the local table.
 constexpr size_t kOnlineNameMax = 16;
+
+// The score request and its answer: the application object's part of the network (MyGame
+// inherits it, app/mygame.h). The request hands the object itself to the framework as the
+// receiver of its completion.
+class GameOnline : public virtual IOnHttpRequestComplete {
+ public:
+  HttpRequest* WebRequest = nullptr;  // the score request issued last
+
+  int OnHttpRequestComplete(HttpRequest* request) override;
+  int SendScores(int mode);
+  int GetURL(const String& base, const String& payload, int flag);
+  int ManageOnline(const String& text);
+};

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/mygame.h"
+#include "core/assets.h"
+#include "core/draw.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
 #include "platform/openal/openal.h"
+#include "platform/platform.h"
 
 namespace {
 
