@@ -141,8 +141,8 @@ void SetMusicVolume(float volume);  // kept for later tunes too
 bool KeyDown(int code);  // held now
 int KeyHit(int code);    // presses since the previous update
 bool JoyDown(int button, int unit);
-float JoyX(int index, int unit);  // index 0 left stick, 1 right stick; -1..1
-float JoyY(int index, int unit);
+float JoyX(int index, int unit);  // index 0 left stick, 1 right stick; -1..1, right positive
+float JoyY(int index, int unit);  // -1..1, a stick pushed up positive
 float MouseX();  // window pixels
 float MouseY();
 bool TouchDown(int index);

@@ -295,6 +295,48 @@ TEST(Play, LightConeLightsAheadAndStopsAtWalls) {
   EXPECT_FLOAT_EQ(light(55, 37), (before > 1.0f ? 0.95f : before - 0.05f));
 }
 
+// In a level of fractional size (an 800 x 450 window: H 56.25, no wall on the last row) the
+// rays that run off the laid-out cells skip those points and step on: with no wall in the
+// way, every step of the 49 rays takes one random value, so every later draw of the game
+// (wobble, sounds, particles, relocations) stays where the rules put it. Nothing beyond the
+// laid-out cells is lit.
+TEST(Play, RaysOffTheLevelStillTakeOneValuePerStep) {
+  struct Case {
+    const char* what;
+    float cellsW, cellsH, x, y, heading;
+  } cases[] = {
+      {"wide window, facing the last row", 100, 56.25f, 400, 440, 180},
+      {"tall window, facing the last column", 56.25f, 100, 440, 400, 90},
+  };
+  int steps = 0;
+  for (int k = -24; k <= 24; ++k) steps += static_cast<int>(32.0f - 0.5f * std::abs(k)) + 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenLevel();
+    plr[kPlrCellsW] = c.cellsW;
+    plr[kPlrCellsH] = c.cellsH;
+    for (int y = 0; y <= 101; ++y)
+      for (int x = 0; x <= 101; ++x)
+        Cell(x, y)[kCellType] = (x == 0 || y == 0) ? kCellWall : kCellEmpty;
+    plr[kPlrX] = c.x;
+    plr[kPlrY] = c.y;
+    plr[kPlrHeading] = c.heading;
+    const uint32_t start = Seed;
+    Update(false);  // no objects: the cone is the update's only draw
+    const uint32_t after = Seed;
+    Seed = start;
+    for (int n = 0; n < steps; ++n) Rnd();
+    EXPECT_EQ(after, Seed);
+    for (int y = 0; y <= 101; ++y) {
+      for (int x = 0; x <= 101; ++x) {
+        if (x > c.cellsW || y > c.cellsH) {
+          ASSERT_EQ(Cell(x, y)[kCellLight], 0.0f) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Tiles are drawn only where lit, with their light as alpha, from the tile set that the
 // cool-down picks in the updates after a shot.
 TEST(Play, TilesAreDrawnLitAndFlickerAfterAShot) {
@@ -379,6 +421,47 @@ TEST(Play, RandomPlayStaysOnTheLaidOutCells) {
         }
       }
     }
+  }
+}
+
+// Walls and the stick: a player who reverses against a wall (the heading still turning, the
+// lantern still looking away from it) stops at the wall's face instead of walking into the wall
+// and being caught inside it; walking straight along and into walls keeps its exact positions.
+TEST(Play, WallsHoldWhileThePlayerTurns) {
+  struct Case {
+    const char* what;
+    float x, y, heading, sx, sy;
+    int updates;
+    float endX, endY;
+  } cases[] = {
+      // Reversals: the wall is behind the heading when the stick turns round.
+      {"reverse left into the column", 372, 300, 90, -1, 0, 60, 368, 300},
+      {"reverse up into the row", 400, 252, 180, 0, -1, 60, 400, 248},
+      {"reverse up-left into the column", 372, 300, 90, -1, -1, 60, 368, 240},
+      // Heading and stick agreeing: the positions the walls gave before.
+      {"walk left into the column", 380, 300, 270, -1, 0, 30, 371, 300},
+      {"walk up into the row", 400, 270, 0, 0, -1, 40, 400, 251},
+      {"walk up along the column", 369, 360, 0, 0, -1, 50, 369, 310},
+      {"slide up-left along the column", 372, 340, 315, -1, -1, 40, 370, 300},
+      {"slide down-left along the column", 380, 300, 225, -1, 1, 40, 370, 340},
+      {"walk a shallow slope into the column", 380, 300, 200, -0.6f, 0.8f, 40, 369.799896f,
+       331.999512f},
+      {"slide up-right along the row", 380, 260, 45, 1, -1, 40, 420, 250},
+  };
+  for (const Case& c : cases) {
+    OpenLevel();
+    for (int y = 30; y <= 45; ++y) Cell(45, y)[kCellType] = 1.0f;  // x 360..368
+    for (int x = 48; x <= 60; ++x) Cell(x, 30)[kCellType] = 1.0f;  // y 240..248
+    plr[kPlrX] = c.x;
+    plr[kPlrY] = c.y;
+    plr[kPlrHeading] = c.heading;
+    for (int n = 0; n < c.updates; ++n) {
+      QELO_Control[kCtlBankLen + kCtlStick0X] = c.sx;
+      QELO_Control[kCtlBankLen + kCtlStick0Y] = c.sy;
+      TheGame()->Game();
+    }
+    EXPECT_EQ(plr[kPlrX], c.endX) << c.what;
+    EXPECT_EQ(plr[kPlrY], c.endY) << c.what;
   }
 }
 
