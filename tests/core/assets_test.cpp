@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/mygame.h"
+#include "core/assets.h"
+#include "core/draw.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
 #include "platform/headless/headless.h"
-#include "screens/screens.h"
 #include "platform/openal/openal.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
 // The per-update dispatch over modes and overlays, and the module's setters.
 #include <gtest/gtest.h>
 
+#include "app/mygame.h"
 #include "core/controls_layout.h"
 #include "core/drawlist.h"
-#include "core/mygame.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "core/setters.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "screens/options.h"
-#include "screens/screens.h"
 
 namespace {
 
