@@ -8,10 +8,12 @@
 // path: only the batch's sink differs (GL draw calls, or a record of the fills).
 // ============================================================================================
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
+#include "platform/internal.h"
 #include "platform/headless/headless.h"  // LiveImages, counted here for the tests
 
 #include <stb_image.h>  // the decoder itself comes compiled in libstb
@@ -29,12 +31,22 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
   const std::string file = platform::FixDataPath(path);
   int width = 0, height = 0, channels = 0;
   unsigned char* rgba = stbi_load(file.c_str(), &width, &height, &channels, 4);
-  if (rgba == nullptr) return nullptr;  // missing or not a PNG we can read
+  if (rgba == nullptr) {
+    platform::ReportUnusableFile(file, "a PNG picture");
+    return nullptr;
+  }
   auto image = std::make_unique<Image>();
   const bool fits = platform::gl::BuildImage(*image, rgba, width, height, frameWidth, frameHeight,
                                              frameCount, flags);
   stbi_image_free(rgba);
-  if (!fits) Error(u"Image frame outside surface");
+  if (!fits) {
+    // The one line the program ends with names the picture and its size against the frames.
+    const std::string why = ": " + file + " is " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels, too small for " +
+                            std::to_string(frameCount) + " frames of " + std::to_string(frameWidth) +
+                            " x " + std::to_string(frameHeight);
+    Error(u"Image frame outside surface" + platform::FromUtf8(why));
+  }
   platform::TheBackend().AdoptImage(image.get());
   ++g_liveImages;
   return image.release();  // owned by the platform until FreeImage
