@@ -18,6 +18,7 @@
 #include <climits>
 
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "platform/platform.h"
 
 // ============================================================================================
@@ -58,22 +59,6 @@ int32_t NumberFromText(const String& text) {
   }
   if (negative) return magnitude >= kLimit ? INT32_MIN : static_cast<int32_t>(-magnitude);
   return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
-}
-
-String NumberText(int64_t value) {
-  char16_t digits[24];
-  int n = 0;
-  // Built from the negative side so that the most negative value needs no special case.
-  int64_t rest = value < 0 ? value : -value;
-  do {
-    digits[n++] = static_cast<char16_t>(u'0' - rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  String out;
-  out.reserve(n + 1);
-  if (value < 0) out += u'-';
-  while (n > 0) out += digits[--n];
-  return out;
 }
 
 // ============================================================================================

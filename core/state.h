@@ -47,5 +47,3 @@ std::vector<String> SplitText(const String& text, char16_t separator);
 // 8 bits: leading blanks, an optional sign, digits up to the first non-digit; 0 without digits.
 // A number beyond the 32-bit range saturates to INT32_MIN / INT32_MAX.
 int32_t NumberFromText(const String& text);
-// Decimal text of a number: a leading "-" when negative, no leading zeros.
-String NumberText(int64_t value);
