@@ -36,6 +36,10 @@ class Sfx : public testing::Test {
     QELO_Set[kSetMusicVolume] = 7;
     for (int n : {0, 2, 90, 95, 96, 99}) QELO_SFX[n] = &g_effect;
   }
+  // The stand-in is not the game's to free: the slots are emptied before the next fresh start.
+  void TearDown() override {
+    for (Sound*& sound : QELO_SFX) sound = nullptr;
+  }
 };
 
 TEST_F(Sfx, ThirtyThreeEffectsRotateThroughTheChannels) {

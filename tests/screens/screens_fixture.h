@@ -60,6 +60,10 @@ class ScreensTest : public ::testing::Test {
     QELO_SFX[98] = &effects[1];
     QELO_SFX[99] = &effects[2];
   }
+  // The stand-ins are not the game's to free: the slots are emptied before the next fresh start.
+  void TearDown() override {
+    for (Sound*& sound : QELO_SFX) sound = nullptr;
+  }
 
   // Begins an update: an empty draw list, a reset style, no recorded calls, and `in` sampled.
   void Begin(const Input& in) {
