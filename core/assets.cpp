@@ -2,7 +2,7 @@
 // assets.cpp — the asset tables and the loading screen.
 //
 // [SECTION] Loaders         LoadImg, LoadFont, LoadSFX, ReleaseAssets
-// [SECTION] Loading steps   the table of what each step loads, MyGame::LoadScreen
+// [SECTION] Loading steps   the table of what each step loads, GameLoading::LoadScreen
 // [SECTION] Loading picture the background, the falling logo tiles, "Loading" between dots
 //
 // Owns the slot tables QELO_Img, QELO_ImgD, QELO_ImgW, QELO_ImgH, QELO_SFX and QELO_Font, which
@@ -16,7 +16,11 @@
 
 #include <string>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "core/sound.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -212,7 +216,7 @@ void DrawLoadingPicture(int loader) {
 
 }  // namespace
 
-int MyGame::LoadScreen() {
+int GameLoading::LoadScreen() {
   RunLoadStep(QELO_Loader);
   if (QELO_Loader >= kLoaderLastStep) {
     QELO_Loader = 0;

@@ -16,3 +16,11 @@ int LoadFont(int slot, const String& name);
 int LoadSFX(int slot, int file);
 // Frees every loaded picture and sound and empties all their slots (bbInit's fresh start).
 void ReleaseAssets();
+
+// The application object's loading step (MyGame inherits it, app/mygame.h).
+class GameLoading {
+ public:
+  // Runs loading step QELO_Loader, moves on to the next (0 after the last), then draws the
+  // loading picture.
+  int LoadScreen();
+};

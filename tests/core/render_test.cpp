@@ -8,8 +8,11 @@
 #include <cmath>
 #include <string>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/drawlist.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "support/temp_dir.h"
 
 namespace {

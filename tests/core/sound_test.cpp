@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/sound.h"
+#include "core/state.h"
 #include "platform/headless/headless.h"
 #include "platform/openal/openal.h"
+#include "platform/platform.h"
 
 namespace {
 

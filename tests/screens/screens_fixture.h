@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
 #include "platform/openal/openal.h"
+#include "platform/platform.h"
 
 namespace screens_test {
 
