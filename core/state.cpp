@@ -18,7 +18,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "platform/platform.h"
 
 // ============================================================================================
 // [SECTION] Text helpers

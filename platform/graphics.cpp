@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
+#include "platform/headless/headless.h"  // LiveImages, counted here for the tests
 
 #include <stb_image.h>  // the decoder itself comes compiled in libstb
 
@@ -19,6 +20,8 @@ namespace {
 using platform::Trace;
 
 platform::gl::Batch* Target() { return platform::TheBackend().Drawing(); }
+
+int g_liveImages = 0;  // loaded and not yet freed
 }  // namespace
 
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
@@ -33,7 +36,15 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
   stbi_image_free(rgba);
   if (!fits) Error(u"Image frame outside surface");
   platform::TheBackend().AdoptImage(image.get());
-  return image.release();  // owned by the platform for the whole run
+  ++g_liveImages;
+  return image.release();  // owned by the platform until FreeImage
+}
+
+void FreeImage(Image* image) {
+  if (image == nullptr) return;
+  platform::TheBackend().ForgetImage(image);
+  delete image;
+  --g_liveImages;
 }
 
 int ImageFrameCount(const Image* image) { return image ? image->frames : 0; }
@@ -88,3 +99,7 @@ void DrawImage(Image* image, float x, float y, float rot, float sx, float sy, in
   Trace("DrawImage", {x, y, rot, sx, sy, static_cast<float>(frame)}, image);
   if (auto* batch = Target()) batch->Sprite(*image, x, y, rot, sx, sy, frame);
 }
+
+namespace platform::headless {
+int LiveImages() { return g_liveImages; }
+}  // namespace platform::headless
