@@ -25,6 +25,7 @@ const auto g_start = std::chrono::steady_clock::now();  // the program's start, 
 
 class DesktopBackend final : public Backend {
  public:
+  constexpr DesktopBackend() : Backend(false) {}
   [[noreturn]] void Run() override { glfw::Run(); }
 
   [[noreturn]] void Quit(int status, const std::string& message) override {
@@ -51,7 +52,6 @@ class DesktopBackend final : public Backend {
   }
 
   void AdoptImage(Image* image) override { gl::QueueTexture(image); }
-  gl::Batch* Drawing() override { return gl::Rendering() ? &gl::RenderBatch() : nullptr; }
 
   void AdoptSound(Sound* sound) override {
     al::Upload(sound);
@@ -75,10 +75,9 @@ class DesktopBackend final : public Backend {
 };
 
 DesktopBackend g_desktop;
-Backend* g_backend = &g_desktop;
 }  // namespace
 
-Backend& TheBackend() { return *g_backend; }
-void UseBackend(Backend& backend) { g_backend = &backend; }
+Backend* chosen::backend = &g_desktop;
+void UseBackend(Backend& backend) { chosen::backend = &backend; }
 
 }  // namespace platform

@@ -12,14 +12,20 @@
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
+#include "platform/internal.h"
 
 #include <stb_image.h>  // the decoder itself comes compiled in libstb
 
 namespace {
 using platform::Trace;
 
-platform::gl::Batch* Target() { return platform::TheBackend().Drawing(); }
+platform::gl::Batch* g_drawing = nullptr;  // the batch of the render under way
+platform::gl::Batch* Target() { return g_drawing; }
 }  // namespace
+
+namespace platform {
+void SetDrawingBatch(gl::Batch* batch) { g_drawing = batch; }
+}  // namespace platform
 
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags) {
@@ -74,7 +80,7 @@ void DrawOval(float x, float y, float w, float h) {
 }
 
 void DrawPoly(const float* xy, int count) {
-  if (xy != nullptr && count > 0) platform::TheBackend().Trace("DrawPoly", xy, count, nullptr, {});
+  if (xy != nullptr && count > 0) Trace("DrawPoly", xy, count);
   if (auto* batch = Target()) batch->Poly(xy, count);
 }
 
