@@ -48,10 +48,14 @@ class Backend {
   // render. Around each render the backend opens the batch for the drawing calls
   // (SetDrawingBatch, internal.h).
   virtual void AdoptImage(Image* image) = 0;
+  // A picture about to be freed: nothing may point at it afterwards, and its texture goes.
+  virtual void ForgetImage(Image* image) = 0;
 
   // ---- Audio --------------------------------------------------------------------------------
   // A sound just parsed from its file.
   virtual void AdoptSound(Sound* sound) = 0;
+  // A sound about to be freed: a channel still playing it stops, and its samples go.
+  virtual void ForgetSound(Sound* sound) = 0;
   virtual void PlaySound(Sound* sound, int channel, int flags) = 0;
   virtual void StopChannel(int channel) = 0;
   virtual void SetChannelVolume(int channel, float volume) = 0;

@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
+#include "platform/headless/headless.h"  // LiveImages, counted here for the tests
 #include "platform/internal.h"
 
 #include <stb_image.h>  // the decoder itself comes compiled in libstb
@@ -21,6 +22,8 @@ using platform::Trace;
 
 platform::gl::Batch* g_drawing = nullptr;  // the batch of the render under way
 platform::gl::Batch* Target() { return g_drawing; }
+
+int g_liveImages = 0;  // loaded and not yet freed
 }  // namespace
 
 namespace platform {
@@ -39,7 +42,15 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
   stbi_image_free(rgba);
   if (!fits) Error(u"Image frame outside surface");
   platform::TheBackend().AdoptImage(image.get());
-  return image.release();  // owned by the platform for the whole run
+  ++g_liveImages;
+  return image.release();  // owned by the platform until FreeImage
+}
+
+void FreeImage(Image* image) {
+  if (image == nullptr) return;
+  platform::TheBackend().ForgetImage(image);
+  delete image;
+  --g_liveImages;
 }
 
 int ImageFrameCount(const Image* image) { return image ? image->frames : 0; }
@@ -94,3 +105,7 @@ void DrawImage(Image* image, float x, float y, float rot, float sx, float sy, in
   Trace("DrawImage", {x, y, rot, sx, sy, static_cast<float>(frame)}, image);
   if (auto* batch = Target()) batch->Sprite(*image, x, y, rot, sx, sy, frame);
 }
+
+namespace platform::headless {
+int LiveImages() { return g_liveImages; }
+}  // namespace platform::headless

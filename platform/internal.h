@@ -24,7 +24,7 @@ struct InputState {
   bool touchDown[kMaxTouches];
   float touchX[kMaxTouches], touchY[kMaxTouches];
   bool joyConnected[kMaxJoypads];
-  float joyAxis[kMaxJoypads][4];  // left x, left y, right x, right y
+  float joyAxis[kMaxJoypads][4];  // left x, left y, right x, right y; right and up positive
 };
 InputState& Input();
 void ResetInput();

@@ -90,7 +90,7 @@ void UpdateAsyncEvents();
 // Drawing happens only inside OnRender. At the start of each render the matrix is the identity,
 // the colour white, alpha 1, blend 0. Coordinates are window pixels under the current matrix.
 
-struct Image;  // a picture cut into frames; owned by the platform for the whole run
+struct Image;  // a picture cut into frames; owned by the platform until FreeImage
 
 // Loads a PNG from the data folder (a relative path is looked up beside the program) and cuts it
 // into frameCount frames of frameWidth x frameHeight, left to right, wrapping rows. flags 1 puts
@@ -99,6 +99,8 @@ struct Image;  // a picture cut into frames; owned by the platform for the whole
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags);
 int ImageFrameCount(const Image* image);
+// Releases a picture LoadImage returned (null does nothing); its texture goes at the next render.
+void FreeImage(Image* image);
 
 void SetColor(float red, float green, float blue);  // 0..255
 void SetAlpha(float alpha);                         // 0..1; colours are premultiplied by it
@@ -118,10 +120,12 @@ void DrawImage(Image* image, float x, float y, float rotation, float scaleX, flo
 
 // ---- Audio ----------------------------------------------------------------------------------
 
-struct Sound;  // a loaded sound effect; owned by the platform for the whole run
+struct Sound;  // a loaded sound effect; owned by the platform until FreeSound
 
 // Loads a RIFF WAV (PCM 8 or 16 bit, mono or stereo) from the data folder; nullptr on failure.
 Sound* LoadSound(const std::u16string& path);
+// Releases a sound LoadSound returned (null does nothing); a channel still playing it stops.
+void FreeSound(Sound* sound);
 void PlaySound(Sound* sound, int channel, int flags);  // a null sound plays nothing
 void StopChannel(int channel);
 void SetChannelVolume(int channel, float volume);  // 0 silent .. 1 full
@@ -141,8 +145,8 @@ void SetMusicVolume(float volume);  // kept for later tunes too
 bool KeyDown(int code);  // held now
 int KeyHit(int code);    // presses since the previous update
 bool JoyDown(int button, int unit);
-float JoyX(int index, int unit);  // index 0 left stick, 1 right stick; -1..1
-float JoyY(int index, int unit);
+float JoyX(int index, int unit);  // index 0 left stick, 1 right stick; -1..1, right positive
+float JoyY(int index, int unit);  // -1..1, a stick pushed up positive
 float MouseX();  // window pixels
 float MouseY();
 bool TouchDown(int index);

@@ -53,7 +53,7 @@ void SetMouse(float x, float y);   // window pixels; touch 0 follows the mouse
 void SetMouseButton(bool down);    // key 1 and touch 0
 void SetTouch(int index, bool down, float x, float y);
 void SetJoyConnected(int unit, bool connected);
-void SetJoyAxis(int unit, int stick, float x, float y);
+void SetJoyAxis(int unit, int stick, float x, float y);  // as JoyX/JoyY: y > 0 is up
 void SetJoyButton(int unit, int button, bool down);
 
 // ---- Device ----------------------------------------------------------------------------------
@@ -97,6 +97,11 @@ struct Frame {
   int fills = 0;                       // hand-overs: more than one only when the batch filled up
 };
 const Frame& LastFrame();
+
+// ---- Loaded assets -----------------------------------------------------------------------------
+// Pictures and sounds loaded and not yet freed, whichever backend loaded them.
+int LiveImages();
+int LiveSounds();
 
 // ---- Main loop ------------------------------------------------------------------------------
 // One turn of the main loop as the real backend runs it: render once through the real batch
