@@ -367,3 +367,36 @@ TEST(Identity, NewUserWritesTheDefaultNameAndAddsTheTimePart) {
   }
   EXPECT_EQ(MyUserID().size(), 17u);
 }
+
+// The three checksums as written, worked out by hand for a small state (game number 530, so
+// the moduli are 1530 and 23 x 530 + 1237 = 13427), and a block written by hand loaded back.
+TEST_F(SavedState, ChecksumsWorkedOutByHand) {
+  QELO_Set[kSetMusicVolume] = 7;
+  QELO_Set[kSetSfxVolume] = 7;
+  QELO_Set[100] = 1500;
+  QELO_UserIDA = 1000;
+  QELO_UserIDB = 600;
+  QELO_Score[5] = 100;
+  Save();
+  const std::vector<String> p = StoredPieces();
+  // 7 + 7 + 530 (slot 6, the game's number) + 1500 = 2044, less 1530.
+  EXPECT_EQ(p[kPieceSettingsSum], u"514");
+  // 1000 + 600 = 1600, less 1530.
+  EXPECT_EQ(p[kPieceIdSum], u"70");
+  // Block 0: (1 + 2 + ... + 32) + 32 x 530 + 100 = 528 + 16960 + 100 = 17588, less 13427.
+  EXPECT_EQ(p[kPieceScores + 32], u"4161");
+  // Block 1, an empty one: (33 + ... + 64) + 16960 = 1552 + 16960 = 18512, less 13427.
+  EXPECT_EQ(p[kPieceScores + 65], u"5085");
+
+  // Block 1 written by hand: entry 40 at 7 needs the checksum 5085 + 7 = 5092.
+  for (const char16_t* check : {u"5092", u"5093"}) {
+    std::vector<String> edited = p;
+    edited[kPieceScores + 40 + 1] = u"7";
+    edited[kPieceScores + 65] = check;
+    Store(edited);
+    Fresh();
+    Load();
+    EXPECT_EQ(QELO_Score[40], String(check) == u"5092" ? 7 : 0) << "check " << NumberFromText(check);
+    EXPECT_EQ(QELO_Score[5], 100);
+  }
+}
