@@ -14,7 +14,10 @@
 
 #include <cstdlib>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "online/online.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -5,16 +5,20 @@
 // difficulty L (B = 22 (L - 1)): piece B + 2 + 4k is the name and B + 3 + 4k the score at rank
 // k = 0..4, best first; the other pieces are not read. Each valid answer overwrites the slots
 // 20 L + k of QELO_OnName and QELO_OnScore whose pieces it holds; a shorter answer leaves the
-// rest as they were. The online tables live for the run only.
+// rest as they were. A name is cut to kOnlineNameMax characters, what the board has room for.
+// The online tables live for the run only.
 // ============================================================================================
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "online/online.h"
+#include "platform/platform.h"
 
 int OnlineBoards() {
   const int fit = (kOnlineLen - kOnlineRanks) / kBoardStride;  // both tables have kOnlineLen
   return QELO_Levels < 0 ? 0 : (QELO_Levels > fit ? fit : QELO_Levels);
 }
 
-int MyGame::OnHttpRequestComplete(HttpRequest* request) {
+int GameOnline::OnHttpRequestComplete(HttpRequest* request) {
   // Any completion, failed or not, of this request or an older one, allows the next request.
   QELO_CanSend = 1;
   const String text = request != nullptr ? request->ResponseText() : String();
@@ -29,7 +33,7 @@ int MyGame::OnHttpRequestComplete(HttpRequest* request) {
   return 0;
 }
 
-int MyGame::ManageOnline(const String& text) {
+int GameOnline::ManageOnline(const String& text) {
   QELO_CanSend = 1;
   QELO_OnlineBoard = 1;
   const std::vector<String> pieces = SplitText(text, kFieldSeparator);
@@ -43,7 +47,7 @@ int MyGame::ManageOnline(const String& text) {
       const int slot = kBoardStride * level + rank;
       const int scorePiece = kAnswerBoardPieces * (level - 1) + 3 + kAnswerRankPieces * rank;
       if (scorePiece < n) QELO_OnScore[slot] = NumberFromText(pieces[scorePiece]);
-      if (scorePiece - 1 < n) QELO_OnName[slot] = pieces[scorePiece - 1];
+      if (scorePiece - 1 < n) QELO_OnName[slot] = pieces[scorePiece - 1].substr(0, kOnlineNameMax);
     }
   }
   return 0;

@@ -11,7 +11,9 @@
 // ============================================================================================
 #include <climits>
 
-#include "core/qelo.h"
+#include "core/kit_numbers.h"
+#include "core/state.h"
+#include "online/online.h"
 
 namespace {
 

@@ -2,22 +2,21 @@
 // app.cpp — the application object's registration, the update rate, the clock and the date,
 // quitting, text conversion, the data folder and the score server's host.
 // ============================================================================================
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 
-#include "platform/headless/headless.h"
+#include "platform/backend.h"
 #include "platform/internal.h"
 
 namespace {
 App* g_app = nullptr;
 int g_updateRate = 60;
-bool g_manualClock = false;
-int g_manualMs = 0;
-const auto g_start = std::chrono::steady_clock::now();
 }  // namespace
 
 int App::New() {
@@ -31,18 +30,7 @@ App* TheApp() { return g_app; }
 void SetUpdateRate(int hertz) { g_updateRate = hertz > 0 ? hertz : 60; }
 int UpdateRate() { return g_updateRate; }
 
-namespace platform {
-void SetManualClock(bool manual, int ms) {
-  g_manualClock = manual;
-  g_manualMs = ms;
-}
-}  // namespace platform
-
-int Millisecs() {
-  if (g_manualClock) return g_manualMs;
-  const auto elapsed = std::chrono::steady_clock::now() - g_start;
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+int Millisecs() { return platform::TheBackend().Millisecs(); }
 
 DateTime GetDate() {
   const auto now = std::chrono::system_clock::now();
@@ -56,13 +44,8 @@ DateTime GetDate() {
 }
 
 void Error(const std::u16string& message) {
-  const std::string text = platform::ToUtf8(message);
-  const int status = message.empty() ? 0 : 1;
-  if (platform::Headless()) throw platform::headless::ExitRequest{status, text};
-  if (!text.empty()) std::fprintf(stderr, "crumbleguard: %s\n", text.c_str());
-  std::fflush(nullptr);
-  // At once: no destructors, no atexit handlers, no saving.
-  _exit(status);
+  platform::TheBackend().Quit(message.empty() ? 0 : 1, platform::ToUtf8(message));
+  std::abort();  // not reached: every backend's Quit ends the program or throws
 }
 
 std::u16string ScoreServerHost() {
@@ -165,6 +148,27 @@ std::string FixDataPath(const std::u16string& path) {
   const std::string p = ToUtf8(path);
   if (!p.empty() && p[0] == '/') return p;
   return DataFolder() + "/" + p;
+}
+
+void ReportUnusableFile(const std::string& file, const char* kind) {
+  // Paths already named: a file loaded again, or every file of a missing folder, says nothing new.
+  static std::set<std::string> named;
+  struct stat st {};
+  const std::string folder = DataFolder();
+  const bool inFolder = file.compare(0, folder.size() + 1, folder + "/") == 0;
+  if (inFolder && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    if (named.insert(folder).second) {
+      std::fprintf(stderr, "crumbleguard: no data folder at %s: no pictures, font or sounds\n",
+                   folder.c_str());
+    }
+    return;
+  }
+  if (!named.insert(file).second) return;
+  if (stat(file.c_str(), &st) != 0) {
+    std::fprintf(stderr, "crumbleguard: %s is missing\n", file.c_str());
+  } else {
+    std::fprintf(stderr, "crumbleguard: %s cannot be read as %s\n", file.c_str(), kind);
+  }
 }
 
 }  // namespace platform

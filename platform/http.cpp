@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/curl/transfer.h"
 #include "platform/internal.h"
 
@@ -71,8 +72,6 @@ struct HttpRequest::State {
   IOnHttpRequestComplete* onComplete = nullptr;
   bool isGet = false;
   std::string url;
-  std::u16string response;
-  int status = -1;
 };
 
 HttpRequest::HttpRequest() : state_(new State) {}
@@ -110,7 +109,8 @@ void HttpRequest::Send() {
     std::lock_guard<std::mutex> hold(q.lock);
     job->generation = q.generation;
     q.pending.push_back(job);
-    limits = {q.limits.connectMs, q.limits.totalMs, q.limits.maxBytes, platform::Headless()};
+    limits = {q.limits.connectMs, q.limits.totalMs, q.limits.maxBytes,
+              platform::TheBackend().LoopbackOnly()};
   }
   if (!state_->isGet) {  // the game only ever asks with GET
     Finish(job);
@@ -126,8 +126,6 @@ void HttpRequest::Send() {
   }
 }
 
-std::u16string HttpRequest::ResponseText() const { return state_->response; }
-int HttpRequest::Status() const { return state_->status; }
 
 void UpdateAsyncEvents() {
   Queue& q = TheQueue();
@@ -169,8 +167,8 @@ void UpdateAsyncEvents() {
       }
     }
     if (request == nullptr) continue;
-    state->response = platform::FromUtf8(job->result.body);
-    state->status = job->result.status;
+    request->response_ = platform::FromUtf8(job->result.body);
+    request->status_ = job->result.status;
     if (state->onComplete != nullptr) state->onComplete->OnHttpRequestComplete(request);
   }
 }

@@ -11,8 +11,9 @@
 
 namespace platform {
 
-// True while the headless backend is in use (tests); false for the real window.
-bool Headless();
+namespace gl {
+class Batch;
+}
 
 // ---- Input snapshot -----------------------------------------------------------------------
 struct InputState {
@@ -23,7 +24,7 @@ struct InputState {
   bool touchDown[kMaxTouches];
   float touchX[kMaxTouches], touchY[kMaxTouches];
   bool joyConnected[kMaxJoypads];
-  float joyAxis[kMaxJoypads][4];  // left x, left y, right x, right y
+  float joyAxis[kMaxJoypads][4];  // left x, left y, right x, right y; right and up positive
 };
 InputState& Input();
 void ResetInput();
@@ -33,16 +34,24 @@ void KeyEvent(int code, bool down);
 // become this update's KeyHit counts.
 void LatchKeyHits();
 
-// ---- Clock ------------------------------------------------------------------------------------
-// Milliseconds since start; the headless backend substitutes its manual clock.
-void SetManualClock(bool manual, int ms);
-
 // ---- Audio focus -------------------------------------------------------------------------------
 // The window lost (false) or regained (true) the focus: every playing channel, the music included,
 // pauses and later plays on, without the game's own music state changing. (audio.cpp)
 void AudioFocus(bool focused);
 
+// ---- Data files -------------------------------------------------------------------------------
+// Says on standard error, in one line, that a data file could not be used: missing, or not
+// readable as `kind` ("a PNG picture"). The game goes on without it, so this line is all the
+// player learns of a damaged install. Each path is named once; when the whole data folder is
+// missing, one line names the folder and none of its files. (app.cpp)
+void ReportUnusableFile(const std::string& file, const char* kind);
+
 // ---- Window size ------------------------------------------------------------------------------
 void SetDeviceSize(int width, int height);
+
+// ---- The render under way ---------------------------------------------------------------------
+// The batch the drawing calls feed: each backend opens it when a render begins and sets nullptr
+// when it ends; outside a render drawing reaches only the trace. (graphics.cpp)
+void SetDrawingBatch(gl::Batch* batch);
 
 }  // namespace platform

@@ -90,15 +90,18 @@ void UpdateAsyncEvents();
 // Drawing happens only inside OnRender. At the start of each render the matrix is the identity,
 // the colour white, alpha 1, blend 0. Coordinates are window pixels under the current matrix.
 
-struct Image;  // a picture cut into frames; owned by the platform for the whole run
+struct Image;  // a picture cut into frames; owned by the platform until FreeImage
 
 // Loads a PNG from the data folder (a relative path is looked up beside the program) and cuts it
 // into frameCount frames of frameWidth x frameHeight, left to right, wrapping rows. flags 1 puts
-// the handle at each frame's centre. Returns nullptr when the file cannot be loaded; a picture too
-// small for its frames ends the program with "Image frame outside surface".
+// the handle at each frame's centre. Returns nullptr when the file cannot be loaded (one line on
+// standard error names it, or the missing data folder); a picture too small for its frames ends
+// the program with "Image frame outside surface: <file> is W x H pixels, too small for ...".
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags);
 int ImageFrameCount(const Image* image);
+// Releases a picture LoadImage returned (null does nothing); its texture goes at the next render.
+void FreeImage(Image* image);
 
 void SetColor(float red, float green, float blue);  // 0..255
 void SetAlpha(float alpha);                         // 0..1; colours are premultiplied by it
@@ -118,10 +121,13 @@ void DrawImage(Image* image, float x, float y, float rotation, float scaleX, flo
 
 // ---- Audio ----------------------------------------------------------------------------------
 
-struct Sound;  // a loaded sound effect; owned by the platform for the whole run
+struct Sound;  // a loaded sound effect; owned by the platform until FreeSound
 
-// Loads a RIFF WAV (PCM 8 or 16 bit, mono or stereo) from the data folder; nullptr on failure.
+// Loads a RIFF WAV (PCM 8 or 16 bit, mono or stereo) from the data folder; nullptr on failure,
+// which one line on standard error reports, as for pictures.
 Sound* LoadSound(const std::u16string& path);
+// Releases a sound LoadSound returned (null does nothing); a channel still playing it stops.
+void FreeSound(Sound* sound);
 void PlaySound(Sound* sound, int channel, int flags);  // a null sound plays nothing
 void StopChannel(int channel);
 void SetChannelVolume(int channel, float volume);  // 0 silent .. 1 full
@@ -141,8 +147,8 @@ void SetMusicVolume(float volume);  // kept for later tunes too
 bool KeyDown(int code);  // held now
 int KeyHit(int code);    // presses since the previous update
 bool JoyDown(int button, int unit);
-float JoyX(int index, int unit);  // index 0 left stick, 1 right stick; -1..1
-float JoyY(int index, int unit);
+float JoyX(int index, int unit);  // index 0 left stick, 1 right stick; -1..1, right positive
+float JoyY(int index, int unit);  // -1..1, a stick pushed up positive
 float MouseX();  // window pixels
 float MouseY();
 bool TouchDown(int index);
@@ -173,16 +179,25 @@ class HttpRequest {
  public:
   HttpRequest();
   ~HttpRequest();
+  // The request owns its state; a copy would share it and free it twice.
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
   HttpRequest* New(const std::u16string& method, const std::u16string& url,
                    IOnHttpRequestComplete* onComplete);
   void Send();
-  std::u16string ResponseText() const;  // the answer's body; "" until completed or on failure
-  int Status() const;                   // HTTP status, or -1 on failure / before completion
+  // The answer's body; "" until completed or on failure.
+  std::u16string ResponseText() const { return response_; }
+  // HTTP status, or -1 on failure / before completion.
+  int Status() const { return status_; }
 
   struct State;  // backend's private state
 
  private:
+  friend void UpdateAsyncEvents();  // fills in the answer on delivery
+
   State* state_;
+  std::u16string response_;
+  int status_ = -1;
 };
 
 // The score server's host (and optional ":port"): the build setting, overridden at run time by

@@ -7,7 +7,7 @@
 // [SECTION] Light         fade and tiles, the light cone
 // [SECTION] Player        control direction, turning, walking, firing
 // [SECTION] Objects       pickups, enemies (steering, wobble, waking, catching, hits)
-// [SECTION] Update        MyGame::Game
+// [SECTION] Update        GamePlay::Game
 //
 // Owns the light field of grid, the player's position, heading, score, tally and ammunition in
 // plr, the enemies' heading, wobble and awake fields in obj, and kdis entries 10 (the fire
@@ -23,8 +23,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/controls.h"
 #include "core/controls_layout.h"
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/kit_numbers.h"
+#include "core/random.h"
+#include "core/sound.h"
+#include "platform/platform.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 using world::CellIndex;
 using world::InCells;
@@ -33,10 +41,10 @@ using world::IsWallType;
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+ScorePanelCall g_scorePanel = nullptr;  // installed by the application (ShowScores)
 
-float SinDeg(float degrees) { return static_cast<float>(std::sin(degrees * kDegToRad)); }
-float CosDeg(float degrees) { return static_cast<float>(std::cos(degrees * kDegToRad)); }
+float SinDeg(float degrees) { return static_cast<float>(std::sin(Radians(degrees))); }
+float CosDeg(float degrees) { return static_cast<float>(std::cos(Radians(degrees))); }
 
 // Distance of a cell, 0 (unreached) beyond the laid-out cells.
 float CellDist(int x, int y) { return InCells(x, y) ? grid[CellIndex(x, y) + kCellDist] : 0.0f; }
@@ -54,6 +62,17 @@ bool OnCells(float v, float tile, float cells) {
 }
 
 bool Ending() { return QELO_EndofGame != 0; }
+
+// A wall among the laid-out cells; cells beyond them are left to OnCells.
+bool WallAt(int x, int y) {
+  return InCells(x, y) && IsWallType(grid[CellIndex(x, y) + kCellType]);
+}
+
+// Whether a step from cell (fromX, fromY) moves into another cell, (toX, toY), that is a wall.
+// A step within the cell the player stands in is never stopped here.
+bool EntersWall(int fromX, int fromY, int toX, int toY) {
+  return (toX != fromX || toY != fromY) && WallAt(toX, toY);
+}
 
 }  // namespace
 
@@ -123,8 +142,9 @@ void FadeAndDrawTiles(int frameOffset) {
 
 // 49 rays, 1.5 degrees apart about the heading, each up to 32 - |k|/2 half-cell steps. A ray
 // lights each cell it crosses toward a target that falls with the step and the ray's angle,
-// and stops at the first wall (which it lights fully). Every step draws one random value.
-// A ray stops as well where it leaves the laid-out cells.
+// and stops at the first wall (which it lights fully). Every step draws one random value, also
+// at a point off the laid-out cells (the far edge of a level of fractional size): that point
+// is skipped and the ray steps on, so only a wall ends a ray early.
 void CastLight() {
   const float W = world::CellsW(), H = world::CellsH(), tile = world::Tile();
   const float px = plr[kPlrX] / tile, py = plr[kPlrY] / tile;
@@ -139,7 +159,7 @@ void CastLight() {
       const float y = py - 0.5f * static_cast<float>(s) * cs;
       if (x <= -1.0f || y <= -1.0f || x >= W + 1.0f || y >= H + 1.0f) continue;
       const int cx = static_cast<int>(x), cy = static_cast<int>(y);
-      if (!InCells(cx, cy)) break;
+      if (!InCells(cx, cy)) continue;
       float* cell = grid + CellIndex(cx, cy);
       const bool wall = IsWallType(cell[kCellType]);
       const float target =
@@ -183,12 +203,15 @@ void TurnAndWalk() {
   float stepX = Ending() ? 0.0f : sx, stepY = Ending() ? 0.0f : sy;
   const float x = plr[kPlrX], y = plr[kPlrY];
   const float sn = SinDeg(plr[kPlrHeading]), cs = CosDeg(plr[kPlrHeading]);
-  const int probeXc = ProbeCell(x + 4.0f * sn, tile), probeXr = ProbeCell(y, tile);
-  if (InCells(probeXc, probeXr) && IsWallType(grid[CellIndex(probeXc, probeXr) + kCellType]))
-    stepX = 0.0f;
-  const int probeYc = ProbeCell(x, tile), probeYr = ProbeCell(y - 4.0f * cs, tile);
-  if (InCells(probeYc, probeYr) && IsWallType(grid[CellIndex(probeYc, probeYr) + kCellType]))
-    stepY = 0.0f;
+  const int col = ProbeCell(x, tile), row = ProbeCell(y, tile);
+  if (WallAt(ProbeCell(x + 4.0f * sn, tile), row)) stepX = 0.0f;
+  if (WallAt(col, ProbeCell(y - 4.0f * cs, tile))) stepY = 0.0f;
+  // The probes look along the heading, but the step follows the stick: while the player turns
+  // round, the heading still looks away from the wall the step walks into. So a step into a
+  // wall cell is cancelled as well. Where heading and stick agree, the probe (4 units ahead,
+  // the step at most 1.5) meets that wall first, so this changes nothing there.
+  if (EntersWall(col, row, ProbeCell(x + stepX, tile), row)) stepX = 0.0f;
+  if (EntersWall(col, row, col, ProbeCell(y + stepY, tile))) stepY = 0.0f;
   if (!OnCells(x + stepX, tile, world::CellsW())) stepX = 0.0f;
   if (!OnCells(y + stepY, tile, world::CellsH())) stepY = 0.0f;
   plr[kPlrX] = x + stepX;
@@ -219,7 +242,7 @@ void Fire() {
 // [SECTION] Objects
 // ============================================================================================
 
-void Pickup(MyGame* game, int k) {
+void Pickup(GamePlay* game, int k) {
   const int a = kObjStride * k;
   const float tile = world::Tile();
   const float x = obj[a + kObjX], y = obj[a + kObjY];
@@ -278,7 +301,7 @@ void Steer(int a) {
   obj[a + kObjY] = y;
 }
 
-void Enemy(MyGame* game, int a) {
+void Enemy(GamePlay* game, int a) {
   const float tile = world::Tile();
   if (obj[a + kObjAwake] == 1.0f) Steer(a);
 
@@ -343,7 +366,8 @@ void DrawAmmo() {
   SetSize(cooling ? 0.4f : 0.5f, cooling ? 0.4f : 0.5f);
   Alpha(0.7f);
   if (QELO_Font == 0) return;
-  world::AssignNumber(text, u"Ammo ", static_cast<int>(plr[kPlrAmmo]));
+  text.assign(u"Ammo ");
+  AppendNumber(text, static_cast<int>(plr[kPlrAmmo]));
   Text(static_cast<float>(jscrw - 16), cooling ? 12.0f : 16.0f, text, 2.0f, 1.0f);
 }
 
@@ -353,7 +377,9 @@ void DrawAmmo() {
 // [SECTION] Update
 // ============================================================================================
 
-int MyGame::Game() {
+void SetScorePanel(ScorePanelCall panel) { g_scorePanel = panel; }
+
+int GamePlay::Game() {
   SetCLSCol(0, 0, 0, 1.0f);
 
   int frameOffset = 0;  // the tiles flicker through other frames in the updates after a shot
@@ -378,7 +404,7 @@ int MyGame::Game() {
   }
 
   Seek();
-  ShowScores(1, 1, 0, 0, 0, 0);
+  if (g_scorePanel != nullptr) g_scorePanel(1, 1, 0, 0, 0, 0);
   if (QELO_ScreenshotMode != 1) DrawAmmo();
   return 0;
 }

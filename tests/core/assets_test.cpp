@@ -7,13 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/mygame.h"
+#include "core/assets.h"
+#include "core/draw.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
 #include "platform/headless/headless.h"
 #include "platform/openal/openal.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -79,7 +85,7 @@ class Assets : public testing::Test {
 };
 
 TEST_F(Assets, EffectFileNames) {
-  Sound stale;
+  WriteWav(dir_ / "stale.wav");  // the sound each slot holds before it is loaded again
   struct Case {
     int slot, file;
     const char* path;  // nullptr: nothing is loaded
@@ -92,10 +98,13 @@ TEST_F(Assets, EffectFileNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "LoadSFX(" << c.slot << ", " << c.file << ")");
+    QELO_SFX[c.slot] = LoadSound(u"stale.wav");
+    ASSERT_NE(QELO_SFX[c.slot], nullptr);
+    const int live = platform::headless::LiveSounds();
     platform::headless::ClearCalls();
-    QELO_SFX[c.slot] = &stale;
     LoadSFX(c.slot, c.file);
     EXPECT_EQ(QELO_SFX[c.slot], nullptr);  // emptied first; the file is missing here
+    EXPECT_EQ(platform::headless::LiveSounds(), live - 1) << "the old sound was freed";
     if (c.path == nullptr) {
       EXPECT_TRUE(LoadedSounds().empty());
     } else {
@@ -272,6 +281,72 @@ TEST_F(Assets, LoadingRunsSixtyOneUpdates) {
   EXPECT_EQ(QELO_SFX[2], nullptr);
 }
 
+// Restarting the game in the same process (the title's Quit in a soak run, bbMain again) loads
+// every slot again: what the slots held before is freed, so one set of assets stays loaded.
+TEST_F(Assets, LoadingAgainKeepsOneSetOfAssets) {
+  WriteLoadingData();
+  MyGame game;
+  // Loaded and not freed, counted from what is alive before this test's first load.
+  const int imagesBefore = platform::headless::LiveImages();
+  const int soundsBefore = platform::headless::LiveSounds();
+  auto images = [&] { return platform::headless::LiveImages() - imagesBefore; };
+  auto sounds = [&] { return platform::headless::LiveSounds() - soundsBefore; };
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE(testing::Message() << "start " << start);
+    if (start > 1) {
+      bbInit();  // a fresh start: nothing of the last one stays loaded
+      QELO_GameNum = 530;
+      EXPECT_EQ(images(), 0);
+      EXPECT_EQ(sounds(), 0);
+    }
+    for (int update = 1; update <= kLoaderLastStep; ++update) game.LoadScreen();
+    ASSERT_EQ(QELO_Loader, 0);
+    // Logo tiles, whole logo, font, game logo, one particle sheet; the loading sound, which the
+    // first two steps both load.
+    EXPECT_EQ(images(), 5);
+    EXPECT_EQ(sounds(), 1);
+  }
+}
+
+// A damaged install still loads to the title, but says what is wrong on standard error: one
+// line per file it could not use, and a single line for a data folder that is not there at all.
+TEST_F(Assets, MissingDataIsNamedOnStandardErrorOncePerPath) {
+  auto loadAll = [] {
+    MyGame game;
+    testing::internal::CaptureStderr();
+    for (int update = 1; update <= kLoaderLastStep; ++update) game.LoadScreen();
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream text(testing::internal::GetCapturedStderr());
+    while (std::getline(text, line)) lines.push_back(line);
+    return lines;
+  };
+  auto naming = [](const std::vector<std::string>& lines, const std::string& part) {
+    int n = 0;
+    for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+    return n;
+  };
+
+  // The loading pictures without the font: the font's line says it is missing.
+  WriteLoadingData();
+  fs::remove(dir_ / "common/bandwidth.png");
+  std::vector<std::string> lines = loadAll();
+  EXPECT_EQ(naming(lines, (dir_ / "common/bandwidth.png").string() + " is missing"), 1);
+  EXPECT_EQ(naming(lines, "common/QELOLogo.png"), 0) << "a picture that loads says nothing";
+  EXPECT_EQ(naming(lines, "common/096.wav"), 0);
+  EXPECT_EQ(naming(lines, "530/sfx/002.wav"), 1) << "each missing file once";
+  EXPECT_EQ(QELO_Font, 99);
+
+  // No data folder at all: one line for the whole of it.
+  const fs::path absent = dir_ / "absent";
+  setenv("CRUMBLEGUARD_DATA", absent.c_str(), 1);
+  bbInit();
+  QELO_GameNum = 530;
+  lines = loadAll();
+  ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("no data folder at " + absent.string()), std::string::npos) << lines[0];
+}
+
 // With no data at all the loading still runs its 61 updates, then the title menu takes over in
 // the same update, as in the whole game.
 TEST_F(Assets, AnEmptyDataFolderStillLoadsToTheTitle) {
@@ -281,12 +356,16 @@ TEST_F(Assets, AnEmptyDataFolderStillLoadsToTheTitle) {
   EXPECT_EQ(QELO_Loader, 61);
   platform::headless::Turn(TheGame(), 1);
   EXPECT_EQ(QELO_Loader, 0);
+  EXPECT_EQ(QELO_MenuPos[kMenuSlide], 768 - 32) << "the title's curtains began to close";
   EXPECT_EQ(QELO_Font, 99);
   for (int slot = 0; slot < kImgSlots; ++slot) EXPECT_EQ(QELO_Img[slot], nullptr) << slot;
   for (int n = 0; n < kSfxSlots; ++n) EXPECT_EQ(QELO_SFX[n], nullptr) << n;
   EXPECT_EQ(platform::headless::CountOps("PlaySound"), 0);
-  platform::headless::Turn(TheGame(), 120);  // the title menu runs on empty slots
+  // The title menu runs on empty slots: its curtains close and its artwork comes to rest.
+  platform::headless::Turn(TheGame(), 120);
   EXPECT_EQ(QELO_GameMode, 0);
+  EXPECT_EQ(QELO_MenuPos[kMenuSlide], 0);
+  EXPECT_EQ(QELO_MenuPos[kMenuArtSlide], 140);
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 // stick, the volume clamps, and the pointer hit tests.
 #include <gtest/gtest.h>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/controls.h"
+#include "core/draw.h"
+#include "core/drawlist.h"
+#include "core/globals.h"
+#include "core/state.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 
 namespace headless = platform::headless;
 

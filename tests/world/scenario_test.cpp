@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/mygame.h"
+#include "core/controls_layout.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/setters.h"
 #include "platform/headless/headless.h"
 #include "platform/state_store.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 namespace hl = platform::headless;
 
@@ -144,4 +149,43 @@ TEST(Scenario, AWholeGameFromStartToTheScoreTable) {
   EXPECT_EQ(QELO_Set[5], gamesBefore + 1);
   for (int n = 0; n < 200; ++n) hl::Turn(TheGame(), 1);
   EXPECT_EQ(QELO_EndofGame, 0);
+}
+
+// The window loses the focus in the middle of a game: the picture is still drawn, but the play
+// stands still and the sound pauses; at its return the game may send scores again (its resume)
+// and play goes on.
+TEST(Scenario, ALostFocusHoldsThePlayUntilItComesBack) {
+  StartProgram();
+  Goto(11, 2);
+  hl::Turn(TheGame(), 1);
+  ASSERT_EQ(QELO_GameMode, 10);
+  Steer(1, 1);
+  hl::Turn(TheGame(), 1);
+  QELO_CanSend = 0;  // a score request is out
+
+  hl::ClearCalls();
+  hl::SetFocus(false);
+  EXPECT_EQ(hl::CountOps("AudioSuspend"), 1);
+  const float phase = plr[kPlrSeekPhase], x = plr[kPlrX], y = plr[kPlrY];
+  const float heading = plr[kPlrHeading];
+  for (int n = 0; n < 30; ++n) {
+    hl::Turn(TheGame(), 1);
+    // Drawn as ever: the frame reaches the batch, opens with the clear and holds the sprites.
+    ASSERT_EQ(hl::LastFrame().clears.size(), 1u);
+    ASSERT_GE(hl::LastFrame().vertices.size() / 4, static_cast<size_t>(hl::CountOps("DrawImage")));
+    ASSERT_GT(hl::CountOps("DrawImage"), 0);
+  }
+  EXPECT_EQ(plr[kPlrSeekPhase], phase);
+  EXPECT_EQ(plr[kPlrX], x);
+  EXPECT_EQ(plr[kPlrY], y);
+  EXPECT_EQ(plr[kPlrHeading], heading);
+  EXPECT_EQ(QELO_CanSend, 0);
+
+  hl::ClearCalls();
+  hl::SetFocus(true);
+  EXPECT_EQ(hl::CountOps("AudioResume"), 1);
+  hl::Turn(TheGame(), 1);
+  EXPECT_EQ(QELO_CanSend, 1);
+  EXPECT_NE(plr[kPlrSeekPhase], phase);
+  Steer(0, 0);
 }
