@@ -47,20 +47,16 @@ e2e_log "standard error: $(grep -c '^crumbleguard: ' "$E2E_DIR/game.err") lines 
 # No data folder: a single line, however many files the loading asks for.
 e2e_start_game CRUMBLEGUARD_DATA="$E2E_DIR/no-such-folder"
 e2e_wait_window
-e2e_wait_pixel 4 4 180 160 120 12 5  # the loading picture's sand: no picture needed for it
-end=$((SECONDS + 20))
-until grep -q "no data folder" "$E2E_DIR/game.err"; do
-  [ $SECONDS -le $end ] || e2e_fail "nothing on standard error about the missing data folder"
+e2e_wait_shot loading "the loading picture's sand (no picture is needed for it)" e2e_loading_shows
+said_no_folder() {
   e2e_running || e2e_fail "the game ended without its data folder"
-  sleep 0.2
-done
+  grep -q "no data folder" "$E2E_DIR/game.err"
+}
+e2e_wait_for "a line on standard error about the missing data folder" said_no_folder
 # Every file has been asked for once the sand of the loading picture has given way to the title.
-end=$((SECONDS + 20))
-while e2e_pixel_near "$(e2e_shot blank)" 4 4 180 160 120 12; do
-  [ $SECONDS -le $end ] || e2e_fail "still loading after 20 s without a data folder"
-done
+e2e_wait_shot blank "the end of loading without a data folder" e2e__past_loading
 e2e_key F4
-e2e_wait_exit 10
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS without a data folder"
 grep '^crumbleguard: ' "$E2E_DIR/game.err" >"$E2E_DIR/lines"
 [ "$(wc -l <"$E2E_DIR/lines")" = 1 ] || e2e_fail "wanted one line, got: $(cat "$E2E_DIR/lines")"
