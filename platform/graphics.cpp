@@ -13,27 +13,30 @@
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
 #include "platform/headless/headless.h"  // LiveImages, counted here for the tests
-
-#include <stb_image.h>  // the decoder itself comes compiled in libstb
+#include "platform/internal.h"
 
 namespace {
 using platform::Trace;
 
-platform::gl::Batch* Target() { return platform::TheBackend().Drawing(); }
+platform::gl::Batch* g_drawing = nullptr;  // the batch of the render under way
+platform::gl::Batch* Target() { return g_drawing; }
 
 int g_liveImages = 0;  // loaded and not yet freed
 }  // namespace
 
+namespace platform {
+void SetDrawingBatch(gl::Batch* batch) { g_drawing = batch; }
+}  // namespace platform
+
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags) {
   const std::string file = platform::FixDataPath(path);
-  int width = 0, height = 0, channels = 0;
-  unsigned char* rgba = stbi_load(file.c_str(), &width, &height, &channels, 4);
-  if (rgba == nullptr) return nullptr;  // missing or not a PNG we can read
+  platform::gl::DecodedPicture picture;
+  if (!platform::gl::DecodePngFile(file, &picture)) return nullptr;  // missing or not a PNG we read
   auto image = std::make_unique<Image>();
-  const bool fits = platform::gl::BuildImage(*image, rgba, width, height, frameWidth, frameHeight,
-                                             frameCount, flags);
-  stbi_image_free(rgba);
+  const bool fits = platform::gl::BuildImage(*image, picture.rgba.get(), picture.width,
+                                             picture.height, frameWidth, frameHeight, frameCount,
+                                             flags);
   if (!fits) Error(u"Image frame outside surface");
   platform::TheBackend().AdoptImage(image.get());
   ++g_liveImages;
@@ -85,7 +88,7 @@ void DrawOval(float x, float y, float w, float h) {
 }
 
 void DrawPoly(const float* xy, int count) {
-  if (xy != nullptr && count > 0) platform::TheBackend().Trace("DrawPoly", xy, count, nullptr, {});
+  if (xy != nullptr && count > 0) Trace("DrawPoly", xy, count);
   if (auto* batch = Target()) batch->Poly(xy, count);
 }
 
