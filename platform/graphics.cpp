@@ -8,6 +8,7 @@
 // path: only the batch's sink differs (GL draw calls, or a record of the fills).
 // ============================================================================================
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
@@ -32,12 +33,22 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
                  int flags) {
   const std::string file = platform::FixDataPath(path);
   platform::gl::DecodedPicture picture;
-  if (!platform::gl::DecodePngFile(file, &picture)) return nullptr;  // missing or not a PNG we read
+  if (!platform::gl::DecodePngFile(file, &picture)) {
+    platform::ReportUnusableFile(file, "a PNG picture");
+    return nullptr;
+  }
   auto image = std::make_unique<Image>();
   const bool fits = platform::gl::BuildImage(*image, picture.rgba.get(), picture.width,
                                              picture.height, frameWidth, frameHeight, frameCount,
                                              flags);
-  if (!fits) Error(u"Image frame outside surface");
+  if (!fits) {
+    // The one line the program ends with names the picture and its size against the frames.
+    const std::string why = ": " + file + " is " + std::to_string(picture.width) + " x " +
+                            std::to_string(picture.height) + " pixels, too small for " +
+                            std::to_string(frameCount) + " frames of " + std::to_string(frameWidth) +
+                            " x " + std::to_string(frameHeight);
+    Error(u"Image frame outside surface" + platform::FromUtf8(why));
+  }
   platform::TheBackend().AdoptImage(image.get());
   ++g_liveImages;
   return image.release();  // owned by the platform until FreeImage
