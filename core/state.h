@@ -1,5 +1,6 @@
 // Saved state (settings, name, identity, local scores) and the player's identity.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "core/globals.h"
@@ -15,6 +16,8 @@ constexpr int kSetOverscan = 21;     // 0..10, console only
 constexpr int kSetFpsOverlay = 22;
 constexpr int kSetScreenshot = 23;
 constexpr int kSavedSettings = 201;
+constexpr int kVolumeMax = 10;   // both volumes run 0..10
+constexpr int kOverscanMax = 10;
 
 // ---- The saved-state string ------------------------------------------------------------------
 // Pieces, each followed by "|": the magic, 201 settings and their checksum, 16 name codes, the
@@ -43,9 +46,10 @@ String MyUserID();
 // ---- Text helpers shared with the score answer ----------------------------------------------
 // The pieces of text between separators, empty pieces included ("a||" gives "a", "", "").
 std::vector<String> SplitText(const String& text, char16_t separator);
+// The same pieces as views into `text`, valid while it lives: a whole saved state is read
+// without a string per piece.
+std::vector<std::u16string_view> SplitTextViews(std::u16string_view text, char16_t separator);
 // A number from text by the atoi rule over at most the first 63 characters, each cut to its low
 // 8 bits: leading blanks, an optional sign, digits up to the first non-digit; 0 without digits.
 // A number beyond the 32-bit range saturates to INT32_MIN / INT32_MAX.
-int32_t NumberFromText(const String& text);
-// Decimal text of a number: a leading "-" when negative, no leading zeros.
-String NumberText(int64_t value);
+int32_t NumberFromText(std::u16string_view text);

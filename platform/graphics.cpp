@@ -8,14 +8,13 @@
 // path: only the batch's sink differs (GL draw calls, or a record of the fills).
 // ============================================================================================
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
 #include "platform/headless/headless.h"  // LiveImages, counted here for the tests
 #include "platform/internal.h"
-
-#include <stb_image.h>  // the decoder itself comes compiled in libstb
 
 namespace {
 using platform::Trace;
@@ -33,14 +32,23 @@ void SetDrawingBatch(gl::Batch* batch) { g_drawing = batch; }
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags) {
   const std::string file = platform::FixDataPath(path);
-  int width = 0, height = 0, channels = 0;
-  unsigned char* rgba = stbi_load(file.c_str(), &width, &height, &channels, 4);
-  if (rgba == nullptr) return nullptr;  // missing or not a PNG we can read
+  platform::gl::DecodedPicture picture;
+  if (!platform::gl::DecodePngFile(file, &picture)) {
+    platform::ReportUnusableFile(file, "a PNG picture");
+    return nullptr;
+  }
   auto image = std::make_unique<Image>();
-  const bool fits = platform::gl::BuildImage(*image, rgba, width, height, frameWidth, frameHeight,
-                                             frameCount, flags);
-  stbi_image_free(rgba);
-  if (!fits) Error(u"Image frame outside surface");
+  const bool fits = platform::gl::BuildImage(*image, picture.rgba.get(), picture.width,
+                                             picture.height, frameWidth, frameHeight, frameCount,
+                                             flags);
+  if (!fits) {
+    // The one line the program ends with names the picture and its size against the frames.
+    const std::string why = ": " + file + " is " + std::to_string(picture.width) + " x " +
+                            std::to_string(picture.height) + " pixels, too small for " +
+                            std::to_string(frameCount) + " frames of " + std::to_string(frameWidth) +
+                            " x " + std::to_string(frameHeight);
+    Error(u"Image frame outside surface" + platform::FromUtf8(why));
+  }
   platform::TheBackend().AdoptImage(image.get());
   ++g_liveImages;
   return image.release();  // owned by the platform until FreeImage

@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "core/menu_slots.h"
 #include "core/state.h"
+#include "screens/options.h"
 #include "screens/screens.h"
 #include "screens/widgets.h"
 
@@ -30,7 +31,6 @@ namespace {
 constexpr int kArtRest = 140;      // the title slide stops here
 constexpr int kArtStep = 4;        // title slide per update (the artwork moves 8 times that)
 constexpr int kSlideStep = 32;     // curtain slide per update
-constexpr int kOptionsScrollStart = 128;
 
 // The difficulty list; built once, since the list is redrawn every update.
 const std::vector<String>& Difficulties() {
@@ -49,7 +49,7 @@ void DifficultyList(GameMenus* game) {
   const int chosen = game->Menu_Basic(Difficulties());
   if (chosen == -1) return;
   // The page stays on the list, so the menu comes back here after the game.
-  QELO_GameMode = 11;
+  QELO_GameMode = kModeNewGame;
   QELO_GameType = chosen;
   GuessControlMethod();
 }
@@ -169,15 +169,15 @@ void TitleAct(TitleAction action) {
       QELO_MenuPos[kMenuPage] = kPageList;
       break;
     case kActName:
-      QELO_OptCred = 3;
-      QELO_MenuPos[kMenuOverlayStart] = 0;  // the name-entry cursor
+      QELO_OptCred = kOverlayName;
+      QELO_MenuPos[kOptsTarget] = 0;  // the name-entry cursor
       break;
     case kActOptions:
-      QELO_OptCred = 1;
-      QELO_MenuPos[kMenuOverlayStart] = kOptionsScrollStart;
+      QELO_OptCred = kOverlayOptions;
+      QELO_MenuPos[kOptsTarget] = kOptsTargetTop;
       break;
     case kActCredits:
-      QELO_OptCred = 2;
+      QELO_OptCred = kOverlayCredits;
       break;
     case kActQuit:
       Error(u"");  // ends the program at once, saving nothing
