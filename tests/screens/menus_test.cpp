@@ -165,14 +165,14 @@ TEST_F(MenuTest, TitleRowsOpenTheirOverlaysAndQuitEnds) {
     QELO_AllowName = c.allowName;
     HasQuit = c.hasQuit;
     QELO_OptCred = kOverlayNone;
-    QELO_MenuPos[kMenuOverlayStart] = -1;
+    QELO_MenuPos[kOptsTarget] = -1;
     QELO_MenuPos[kMenuTitleSel] = c.sel;
     kdis[0] = 0;
     Begin(B1());
     if (c.allowName == 1) game.Menu_A_Plus();
     else game.Menu_A();
     EXPECT_EQ(QELO_OptCred, c.optCred);
-    EXPECT_EQ(QELO_MenuPos[kMenuOverlayStart], c.cursor);
+    EXPECT_EQ(QELO_MenuPos[kOptsTarget], c.cursor);
     EXPECT_EQ(Sounds(99), 1);
   }
 
@@ -253,6 +253,31 @@ TEST_F(MenuTest, TitleScreenSlidesInAndTheBoardFollowsTheCurtains) {
   EXPECT_FLOAT_EQ(Images(82).at(0).x, 800.0f);
   EXPECT_TRUE(HasText(">Normal"));
   EXPECT_FALSE(HasText(">StartGame"));
+}
+
+// The curtains move 32 units of the slide an update: the difficulty list opens them before they
+// are drawn, the title page closes them after, and the slide stays within 0 .. jscrw.
+TEST_F(MenuTest, CurtainsMoveThirtyTwoUnitsAnUpdate) {
+  struct Step {
+    int page, before, drawn, after;
+  } steps[] = {
+      {kPageTitle, 768, 768, 736}, {kPageTitle, 736, 736, 704}, {kPageTitle, 20, 20, 0},
+      {kPageList, 0, 32, 32},      {kPageList, 32, 64, 64},     {kPageList, 790, 822, 800},
+  };
+  QELO_AllowName = 0;
+  QELO_MenuPos[kMenuArtSlide] = 140;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "page " << s.page << " slide " << s.before);
+    QELO_MenuPos[kMenuPage] = s.page;
+    QELO_MenuPos[kMenuSlide] = s.before;
+    Begin(Nothing());
+    game.MainMenu();
+    EXPECT_EQ(QELO_MenuPos[kMenuSlide], s.after);
+    // The lower-left curtain's first corner stands at (-2 m - 124, -128).
+    int curtains = 0;
+    for (const Record& r : OfType(4)) curtains += r.x == -2.0f * s.drawn - 124 && r.y == -128.0f;
+    EXPECT_EQ(curtains, 1);
+  }
 }
 
 TEST_F(MenuTest, ChoosingADifficultyStartsAGame) {
