@@ -363,7 +363,7 @@ TEST_F(Assets, AnEmptyDataFolderStillLoadsToTheTitle) {
   EXPECT_EQ(platform::headless::CountOps("PlaySound"), 0);
   // The title menu runs on empty slots: its curtains close and its artwork comes to rest.
   platform::headless::Turn(TheGame(), 120);
-  EXPECT_EQ(QELO_GameMode, 0);
+  EXPECT_EQ(QELO_GameMode, kModeTitle);
   EXPECT_EQ(QELO_MenuPos[kMenuSlide], 0);
   EXPECT_EQ(QELO_MenuPos[kMenuArtSlide], 140);
 }

@@ -164,7 +164,7 @@ TEST_F(MenuTest, TitleRowsOpenTheirOverlaysAndQuitEnds) {
                                     << " row " << c.sel);
     QELO_AllowName = c.allowName;
     HasQuit = c.hasQuit;
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
     QELO_MenuPos[kMenuOverlayStart] = -1;
     QELO_MenuPos[kMenuTitleSel] = c.sel;
     kdis[0] = 0;
@@ -260,7 +260,7 @@ TEST_F(MenuTest, ChoosingADifficultyStartsAGame) {
   QELO_MenuPos[kMenuListSel] = 2;
   Begin(B1());
   game.MainMenu();
-  EXPECT_EQ(QELO_GameMode, 11);
+  EXPECT_EQ(QELO_GameMode, kModeNewGame);
   EXPECT_EQ(QELO_GameType, 3);
   EXPECT_EQ(KeyPadMouse, 0);  // chosen with a keyboard button
   EXPECT_EQ(QELO_MenuPos[kMenuPage], kPageList);

@@ -42,7 +42,7 @@ TEST_F(OptionsTest, ScrollEasesToItsTargetAndTruncationStopsShortAwayFromZero) {
     Step(20);
     EXPECT_EQ(QELO_MenuPos[kOptsScroll], c.rest);
     EXPECT_EQ(QELO_MenuPos[kOptsTarget], c.target);
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
   }
 }
 
@@ -92,7 +92,7 @@ TEST_F(OptionsTest, FastDragStopsAutomaticScrollingAndStillPressDoesNot) {
     PointerDown(false);
     Step();
     EXPECT_EQ(kdis[kOptsPress], kPressFree);
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
     Step();
   }
 }
@@ -176,7 +176,7 @@ TEST_F(OptionsTest, KeysStepTheMusicVolumeWithinItsRangeAndButtonsSwapTheEnds) {
     EXPECT_EQ(QELO_Set[0], t.value);
     EXPECT_EQ(Played(98), t.clicks);
     EXPECT_EQ(Played(99), t.acts);
-    EXPECT_EQ(QELO_OptCred, 1) << "row actions keep the screen open";
+    EXPECT_EQ(QELO_OptCred, kOverlayOptions) << "row actions keep the screen open";
   }
 }
 
@@ -194,7 +194,7 @@ TEST_F(OptionsTest, BackRowByButtonOneClosesWithTwoSoundsAndSavesTheSettings) {
   Hold(kKeyZ);
   Step();
   EXPECT_EQ(Played(99), 2) << "once from the row, once from the closing";
-  EXPECT_EQ(QELO_OptCred, 0);
+  EXPECT_EQ(QELO_OptCred, kOverlayNone);
   EXPECT_EQ(QELO_MenuPos[kOptsSelected], 0);
   EXPECT_EQ(SavedNumber(kSavedSetting + 0), 6);
 }
@@ -207,7 +207,7 @@ TEST_F(OptionsTest, MenuControlClosesKeepingTheSelection) {
   ASSERT_EQ(QELO_Set[11], 0);
   Hold(kKeyEscape);
   Step();
-  EXPECT_EQ(QELO_OptCred, 0);
+  EXPECT_EQ(QELO_OptCred, kOverlayNone);
   EXPECT_EQ(Played(99), 1);
   EXPECT_EQ(QELO_MenuPos[kOptsSelected], 4);
   EXPECT_EQ(SavedNumber(kSavedSetting + 11), 0);
@@ -218,14 +218,14 @@ TEST_F(OptionsTest, KeysHeldWhileOpeningDoNothingUntilReleased) {
   Hold(kKeyDown);
   Open(1, kOptsTargetTop);
   Step(5);
-  EXPECT_EQ(QELO_OptCred, 1);
+  EXPECT_EQ(QELO_OptCred, kOverlayOptions);
   EXPECT_EQ(QELO_MenuPos[kOptsSelected], 0);
   Release(kKeyDown);
   Release(kKeyEscape);
   Step();
   Hold(kKeyEscape);
   Step();
-  EXPECT_EQ(QELO_OptCred, 0);
+  EXPECT_EQ(QELO_OptCred, kOverlayNone);
 }
 
 TEST_F(OptionsTest, BackRowByPointerNeedsASecondPressOnceSelected) {
@@ -238,13 +238,13 @@ TEST_F(OptionsTest, BackRowByPointerNeedsASecondPressOnceSelected) {
   PointerDown(true);
   Step();
   EXPECT_EQ(QELO_MenuPos[kOptsSelected], 0);
-  EXPECT_EQ(QELO_OptCred, 1);
+  EXPECT_EQ(QELO_OptCred, kOverlayOptions);
   PointerDown(false);
   Step();
   PointAt(80, y);
   PointerDown(true);
   Step();
-  EXPECT_EQ(QELO_OptCred, 0);
+  EXPECT_EQ(QELO_OptCred, kOverlayNone);
   EXPECT_EQ(Played(99), 1);
 }
 
