@@ -34,7 +34,6 @@ constexpr int kKeyF4 = 115;   // quit at once
 constexpr int kKeyF11 = 122;  // window / full screen
 constexpr int kMouseLeft = 1;
 
-constexpr int kVolumeMax = 10;
 constexpr float kMusicGainPerStep = 0.0999f;  // volume 10 plays at 0.999
 
 // QELO_Touch layout: slot i at 10 i (down flag, x, y); the first pointer down at 100.
