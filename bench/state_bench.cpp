@@ -12,7 +12,10 @@
 // ============================================================================================
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "core/qelo.h"
 
@@ -35,9 +38,23 @@ void FilledGame() {
   QELO_UserIDB = 93015123;
 }
 
+// Save as the update that ends a game sees it: each call timed on its own, with the median, the
+// 99th percentile and the largest in microseconds beside the mean.
 void BM_Save(benchmark::State& state) {
   FilledGame();
-  for (auto _ : state) Save();
+  std::vector<double> us;
+  us.reserve(1 << 16);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    Save();
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() -
+                                                           start).count());
+  }
+  std::sort(us.begin(), us.end());
+  auto at = [&](double q) { return us[static_cast<size_t>(q * static_cast<double>(us.size() - 1))]; };
+  state.counters["p50_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = us.back();
   state.SetLabel(std::to_string(LoadState().size()) + " characters");
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,9 @@ void OpenWindow(int width, int height);
 void RenderAndPresent(App* app);
 // Shows the finished picture.
 void Present();
+// Called right after every present, on the game's thread (benchmarks time the frames with it);
+// nullptr for none.
+void SetPresentProbe(void (*probe)());
 // Opens the window, calls OnCreate and runs the main loop until the program ends.
 [[noreturn]] void Run();
 // flags bit 0: full screen on the primary monitor at width x height; otherwise a window,

@@ -42,6 +42,7 @@ struct WindowState {
   bool hadFocus = false;
   bool suspended = false;
   bool resumed = false;  // the focus came back since the last turn: OnResume is due
+  void (*presentProbe)() = nullptr;
 };
 WindowState W;
 
@@ -132,7 +133,12 @@ void RenderAndPresent(App* app) {
   Present();
 }
 
-void Present() { glfwSwapBuffers(W.window); }
+void Present() {
+  glfwSwapBuffers(W.window);
+  if (W.presentProbe != nullptr) W.presentProbe();
+}
+
+void SetPresentProbe(void (*probe)()) { W.presentProbe = probe; }
 
 void OpenWindow(int width, int height) {
   glfwSetErrorCallback(OnGlfwError);
