@@ -59,8 +59,11 @@ int32_t NumberFromText(const String& text) {
   return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
 }
 
-String NumberText(int64_t value) {
-  char16_t digits[24];
+namespace {
+// Writes the decimal digits of `value`, with a leading "-" when negative, at `out`; returns the
+// end. At most 20 characters.
+char16_t* WriteNumber(char16_t* out, int64_t value) {
+  char16_t digits[20];
   int n = 0;
   // Built from the negative side so that the most negative value needs no special case.
   int64_t rest = value < 0 ? value : -value;
@@ -68,11 +71,15 @@ String NumberText(int64_t value) {
     digits[n++] = static_cast<char16_t>(u'0' - rest % 10);
     rest /= 10;
   } while (rest != 0);
-  String out;
-  out.reserve(n + 1);
-  if (value < 0) out += u'-';
-  while (n > 0) out += digits[--n];
+  if (value < 0) *out++ = u'-';
+  while (n > 0) *out++ = digits[--n];
   return out;
+}
+}  // namespace
+
+String NumberText(int64_t value) {
+  char16_t text[21];
+  return String(text, WriteNumber(text, value));
 }
 
 // ============================================================================================
@@ -114,51 +121,53 @@ int SetDefaults() {
   return 0;
 }
 
+namespace {
+// Every piece of a full state at its longest ("-2147483648|"): Save writes into this buffer and
+// makes the string once, so the update that saves neither grows a string nor makes one per piece.
+constexpr size_t kStatePieces = kPieceScores + kScoreLen + kScoreLen / kScoreBlock;
+char16_t g_stateText[kStatePieces * 12];
+}  // namespace
+
 int Save() {
   QELO_Set[kSetGameNumber] = QELO_GameNum;
 
-  // About 10,500 pieces: collected first, joined once.
-  std::vector<String> pieces;
-  pieces.reserve(kPieceScores + kScoreLen + kScoreLen / kScoreBlock);
-  pieces.emplace_back(kStateMagic);
+  char16_t* end = g_stateText;
+  auto piece = [&end](int64_t value) {
+    end = WriteNumber(end, value);
+    *end++ = u'|';
+  };
+  for (const char16_t* magic = kStateMagic; *magic != 0; ++magic) *end++ = *magic;
+  *end++ = u'|';
 
   int32_t sum = 0;
   for (int i = 0; i < kSavedSettings; ++i) {
-    pieces.push_back(NumberText(QELO_Set[i]));
+    piece(QELO_Set[i]);
     sum = Fold(sum, QELO_Set[i]);
   }
-  pieces.push_back(NumberText(sum));
+  piece(sum);
 
   sum = 0;
   for (int i = 0; i < kUsernameLen; ++i) {
-    pieces.push_back(NumberText(QELO_Username[i]));
+    piece(QELO_Username[i]);
     sum = Fold(sum, QELO_Username[i]);
   }
   for (int32_t id : {QELO_UserIDA, QELO_UserIDB}) {
-    pieces.push_back(NumberText(id));
+    piece(id);
     sum = Fold(sum, id);
   }
-  pieces.push_back(NumberText(sum));
+  piece(sum);
 
   sum = 0;
   for (int k = 0; k < kScoreLen; ++k) {
-    pieces.push_back(NumberText(QELO_Score[k]));
+    piece(QELO_Score[k]);
     sum = FoldScore(sum, k);
     if (EndsBlock(k)) {
-      pieces.push_back(NumberText(sum));
+      piece(sum);
       sum = 0;
     }
   }
-
-  size_t length = 0;
-  for (const String& piece : pieces) length += piece.size() + 1;
-  String state;
-  state.reserve(length);
-  for (const String& piece : pieces) {
-    state += piece;
-    state += u'|';
-  }
-  SaveState(state);  // a failed write keeps the previous state; nothing to tell the player
+  // A failed write keeps the previous state; nothing to tell the player.
+  SaveState(String(g_stateText, end));
   return 0;
 }
 

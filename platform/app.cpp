@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/internal.h"
+#include "platform/state_store.h"
 
 namespace {
 App* g_app = nullptr;
@@ -58,10 +59,13 @@ DateTime GetDate() {
 void Error(const std::u16string& message) {
   const std::string text = platform::ToUtf8(message);
   const int status = message.empty() ? 0 : 1;
+  // The one wait on the way out: a state the game saved, still being written or waiting for
+  // its write, reaches the disk first.
+  platform::FlushState();
   if (platform::Headless()) throw platform::headless::ExitRequest{status, text};
   if (!text.empty()) std::fprintf(stderr, "crumbleguard: %s\n", text.c_str());
   std::fflush(nullptr);
-  // At once: no destructors, no atexit handlers, no saving.
+  // At once otherwise: no destructors, no atexit handlers, no saving.
   _exit(status);
 }
 

@@ -66,7 +66,8 @@ struct DateTime {
 DateTime GetDate();
 
 // Ends the program at once. An empty message exits with status 0; any other message is shown on
-// standard error and the exit status is 1. Nothing is saved. (Headless: see headless.h.)
+// standard error and the exit status is 1. Nothing is saved, but a save the game already made
+// is waited for until it is on disk (SaveState). (Headless: see headless.h.)
 [[noreturn]] void Error(const std::u16string& message);
 
 // ---- Window ---------------------------------------------------------------------------------
@@ -153,7 +154,9 @@ float TouchY(int index);
 
 // The string the last SaveState stored, or "" when none was ever stored (or it is unreadable).
 std::u16string LoadState();
-// Replaces the stored string whole, atomically. 0 on success, negative on failure.
+// Replaces the stored string whole, atomically. The write happens on a writer thread: this only
+// hands the string over and returns 0 (negative when there is nowhere to store it). A newer save
+// replaces one still waiting; LoadState and Error wait for the writes handed over.
 int SaveState(const std::u16string& state);
 
 // ---- HTTP ----------------------------------------------------------------------------------
