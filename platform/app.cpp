@@ -5,20 +5,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/headless/headless.h"
+#include "platform/backend.h"
 #include "platform/internal.h"
 #include "platform/state_store.h"
 
 namespace {
 App* g_app = nullptr;
 int g_updateRate = 60;
-bool g_manualClock = false;
-int g_manualMs = 0;
-const auto g_start = std::chrono::steady_clock::now();
 }  // namespace
 
 int App::New() {
@@ -32,18 +28,7 @@ App* TheApp() { return g_app; }
 void SetUpdateRate(int hertz) { g_updateRate = hertz > 0 ? hertz : 60; }
 int UpdateRate() { return g_updateRate; }
 
-namespace platform {
-void SetManualClock(bool manual, int ms) {
-  g_manualClock = manual;
-  g_manualMs = ms;
-}
-}  // namespace platform
-
-int Millisecs() {
-  if (g_manualClock) return g_manualMs;
-  const auto elapsed = std::chrono::steady_clock::now() - g_start;
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+int Millisecs() { return platform::TheBackend().Millisecs(); }
 
 DateTime GetDate() {
   const auto now = std::chrono::system_clock::now();
@@ -57,16 +42,11 @@ DateTime GetDate() {
 }
 
 void Error(const std::u16string& message) {
-  const std::string text = platform::ToUtf8(message);
-  const int status = message.empty() ? 0 : 1;
   // The one wait on the way out: a state the game saved, still being written or waiting for
   // its write, reaches the disk first.
   platform::FlushState();
-  if (platform::Headless()) throw platform::headless::ExitRequest{status, text};
-  if (!text.empty()) std::fprintf(stderr, "crumbleguard: %s\n", text.c_str());
-  std::fflush(nullptr);
-  // At once otherwise: no destructors, no atexit handlers, no saving.
-  _exit(status);
+  platform::TheBackend().Quit(message.empty() ? 0 : 1, platform::ToUtf8(message));
+  std::abort();  // not reached: every backend's Quit ends the program or throws
 }
 
 std::u16string ScoreServerHost() {

@@ -1,29 +1,24 @@
 // ============================================================================================
 // graphics.cpp — images and 2D drawing, the game's side of the renderer.
 //
-// Real window: LoadImage decodes the PNG (stb_image) into a premultiplied picture cut into frames
-// (gl/image.h) and queues its texture for the next render; drawing calls feed the batch of the
-// render under way (gl/batch.h) and are ignored outside a render.
-// Headless: pictures are decoded and cut the same way but get no texture, and every drawing call
-// is recorded for the tests.
+// LoadImage decodes the PNG (stb_image) into a premultiplied picture cut into frames
+// (gl/image.h) and hands it to the backend, which gives it a texture at its next render.
+// Drawing calls go to the trace and then into the batch of the render under way (gl/batch.h);
+// outside a render the batch ignores them. The real window and the headless twin share this
+// path: only the batch's sink differs (GL draw calls, or a record of the fills).
 // ============================================================================================
-#include <cstdlib>
 #include <memory>
 
+#include "platform/backend.h"
+#include "platform/gl/batch.h"
 #include "platform/gl/image.h"
-#include "platform/gl/renderer.h"
-#include "platform/headless/headless.h"
-#include "platform/internal.h"
 
 #include <stb_image.h>  // the decoder itself comes compiled in libstb
 
 namespace {
-using platform::gl::Rendering;
-using platform::gl::RenderBatch;
+using platform::Trace;
 
-void Rec(const char* op, std::vector<float> args, const void* ref = nullptr) {
-  platform::headless::Record({op, std::move(args), ref, {}});
-}
+platform::gl::Batch* Target() { return platform::TheBackend().Drawing(); }
 }  // namespace
 
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
@@ -37,68 +32,59 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
                                              frameCount, flags);
   stbi_image_free(rgba);
   if (!fits) Error(u"Image frame outside surface");
-  if (platform::Headless()) {
-    std::vector<unsigned char>().swap(image->pixels);  // no texture: keep only the frames
-  } else {
-    platform::gl::QueueTexture(image.get());
-  }
+  platform::TheBackend().AdoptImage(image.get());
   return image.release();  // owned by the platform for the whole run
 }
 
 int ImageFrameCount(const Image* image) { return image ? image->frames : 0; }
 
 void SetColor(float r, float g, float b) {
-  if (platform::Headless()) return Rec("SetColor", {r, g, b});
-  if (Rendering()) RenderBatch().SetColor(r, g, b);
+  Trace("SetColor", {r, g, b});
+  if (auto* batch = Target()) batch->SetColor(r, g, b);
 }
 
 void SetAlpha(float a) {
-  if (platform::Headless()) return Rec("SetAlpha", {a});
-  if (Rendering()) RenderBatch().SetAlpha(a);
+  Trace("SetAlpha", {a});
+  if (auto* batch = Target()) batch->SetAlpha(a);
 }
 
 void SetBlend(int blend) {
-  if (platform::Headless()) return Rec("SetBlend", {static_cast<float>(blend)});
-  if (Rendering()) RenderBatch().SetBlend(blend);
+  Trace("SetBlend", {static_cast<float>(blend)});
+  if (auto* batch = Target()) batch->SetBlend(blend);
 }
 
 void SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty) {
-  if (platform::Headless()) return Rec("SetMatrix", {ix, iy, jx, jy, tx, ty});
-  if (Rendering()) RenderBatch().SetMatrix({ix, iy, jx, jy, tx, ty});
+  Trace("SetMatrix", {ix, iy, jx, jy, tx, ty});
+  if (auto* batch = Target()) batch->SetMatrix({ix, iy, jx, jy, tx, ty});
 }
 
 void Transform(float ix, float iy, float jx, float jy, float tx, float ty) {
-  if (platform::Headless()) return Rec("Transform", {ix, iy, jx, jy, tx, ty});
-  if (Rendering()) RenderBatch().Transform({ix, iy, jx, jy, tx, ty});
+  Trace("Transform", {ix, iy, jx, jy, tx, ty});
+  if (auto* batch = Target()) batch->Transform({ix, iy, jx, jy, tx, ty});
 }
 
 void DrawRect(float x, float y, float w, float h) {
-  if (platform::Headless()) return Rec("DrawRect", {x, y, w, h});
-  if (Rendering()) RenderBatch().Rect(x, y, w, h);
+  Trace("DrawRect", {x, y, w, h});
+  if (auto* batch = Target()) batch->Rect(x, y, w, h);
 }
 
 void DrawOval(float x, float y, float w, float h) {
-  if (platform::Headless()) return Rec("DrawOval", {x, y, w, h});
-  if (Rendering()) RenderBatch().Oval(x, y, w, h);
+  Trace("DrawOval", {x, y, w, h});
+  if (auto* batch = Target()) batch->Oval(x, y, w, h);
 }
 
 void DrawPoly(const float* xy, int count) {
-  if (platform::Headless()) {
-    if (xy != nullptr && count > 0) Rec("DrawPoly", std::vector<float>(xy, xy + count));
-    return;
-  }
-  if (Rendering()) RenderBatch().Poly(xy, count);
+  if (xy != nullptr && count > 0) platform::TheBackend().Trace("DrawPoly", xy, count, nullptr, {});
+  if (auto* batch = Target()) batch->Poly(xy, count);
 }
 
 void DrawLine(float x1, float y1, float x2, float y2) {
-  if (platform::Headless()) return Rec("DrawLine", {x1, y1, x2, y2});
-  if (Rendering()) RenderBatch().Line(x1, y1, x2, y2);
+  Trace("DrawLine", {x1, y1, x2, y2});
+  if (auto* batch = Target()) batch->Line(x1, y1, x2, y2);
 }
 
 void DrawImage(Image* image, float x, float y, float rot, float sx, float sy, int frame) {
   if (image == nullptr || frame < 0 || frame >= image->frames) return;
-  if (platform::Headless()) {
-    return Rec("DrawImage", {x, y, rot, sx, sy, static_cast<float>(frame)}, image);
-  }
-  if (Rendering()) RenderBatch().Sprite(*image, x, y, rot, sx, sy, frame);
+  Trace("DrawImage", {x, y, rot, sx, sy, static_cast<float>(frame)}, image);
+  if (auto* batch = Target()) batch->Sprite(*image, x, y, rot, sx, sy, frame);
 }

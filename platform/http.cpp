@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/curl/transfer.h"
 #include "platform/internal.h"
 
@@ -110,7 +111,8 @@ void HttpRequest::Send() {
     std::lock_guard<std::mutex> hold(q.lock);
     job->generation = q.generation;
     q.pending.push_back(job);
-    limits = {q.limits.connectMs, q.limits.totalMs, q.limits.maxBytes, platform::Headless()};
+    limits = {q.limits.connectMs, q.limits.totalMs, q.limits.maxBytes,
+              platform::TheBackend().LoopbackOnly()};
   }
   if (!state_->isGet) {  // the game only ever asks with GET
     Finish(job);

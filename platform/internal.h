@@ -11,9 +11,6 @@
 
 namespace platform {
 
-// True while the headless backend is in use (tests); false for the real window.
-bool Headless();
-
 // ---- Input snapshot -----------------------------------------------------------------------
 struct InputState {
   bool down[kMaxKeyCodes];
@@ -23,7 +20,7 @@ struct InputState {
   bool touchDown[kMaxTouches];
   float touchX[kMaxTouches], touchY[kMaxTouches];
   bool joyConnected[kMaxJoypads];
-  float joyAxis[kMaxJoypads][4];  // left x, left y, right x, right y
+  float joyAxis[kMaxJoypads][4];  // left x, left y, right x, right y; right and up positive
 };
 InputState& Input();
 void ResetInput();
@@ -32,10 +29,6 @@ void KeyEvent(int code, bool down);
 // Called by the main loop just before each update: the presses since the previous update
 // become this update's KeyHit counts.
 void LatchKeyHits();
-
-// ---- Clock ------------------------------------------------------------------------------------
-// Milliseconds since start; the headless backend substitutes its manual clock.
-void SetManualClock(bool manual, int ms);
 
 // ---- Audio focus -------------------------------------------------------------------------------
 // The window lost (false) or regained (true) the focus: every playing channel, the music included,

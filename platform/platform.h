@@ -142,8 +142,8 @@ void SetMusicVolume(float volume);  // kept for later tunes too
 bool KeyDown(int code);  // held now
 int KeyHit(int code);    // presses since the previous update
 bool JoyDown(int button, int unit);
-float JoyX(int index, int unit);  // index 0 left stick, 1 right stick; -1..1
-float JoyY(int index, int unit);
+float JoyX(int index, int unit);  // index 0 left stick, 1 right stick; -1..1, right positive
+float JoyY(int index, int unit);  // -1..1, a stick pushed up positive
 float MouseX();  // window pixels
 float MouseY();
 bool TouchDown(int index);
@@ -176,6 +176,9 @@ class HttpRequest {
  public:
   HttpRequest();
   ~HttpRequest();
+  // The request owns its state; a copy would share it and free it twice.
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
   HttpRequest* New(const std::u16string& method, const std::u16string& url,
                    IOnHttpRequestComplete* onComplete);
   void Send();

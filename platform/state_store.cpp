@@ -15,7 +15,8 @@
 //   and fsyncs the folder: a crash, a kill or a full disk in the middle of a save leaves the
 //   previous state whole. A failed save leaves the old file in place (FlushState reports it).
 //   A missing, unreadable, oversized or garbled file reads as "" or as its readable text
-//   (malformed UTF-8 becomes U+FFFD); reading never fails harder than that.
+//   (malformed UTF-8 becomes U+FFFD); reading never fails harder than that. A pipe, device or
+//   folder at the path reads as "" without waiting on it; a save replaces a pipe or device.
 //
 // THREADS
 //   The write and its fsyncs take milliseconds, too long for the update that saves: SaveState
@@ -133,7 +134,9 @@ std::u16string LoadState() {
   if (folder.empty()) return {};
   RemoveStaleTemps(folder);
 
-  const int fd = open(platform::StateFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking: a pipe at the path would otherwise hold the start until some
+  // writer came along. Only a regular file is read; anything else reads as no state.
+  const int fd = open(platform::StateFilePath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {};
   std::string bytes;
   struct stat st {};

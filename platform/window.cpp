@@ -1,21 +1,19 @@
 // ============================================================================================
 // window.cpp — the device window's size and the main loop's entry.
 //
-// Real window: the GLFW backend (platform/glfw) owns the window; DeviceWidth/Height report its
-// framebuffer size as last read by ValidateDeviceWindow or by the loop before each render.
-// Headless: a device of a given size; SetDeviceWindow only takes effect at ValidateDeviceWindow,
-// and Run() is not used (tests drive headless::Turn).
+// DeviceWidth/Height report the size last read by ValidateDeviceWindow (the real window's loop
+// also sets it before each render). SetDeviceWindow asks the backend for the new window at once,
+// but the game sees its size only from the next ValidateDeviceWindow; without a window to ask
+// (the headless twin), that is the size last set.
 // ============================================================================================
-#include <cstdio>
 #include <cstdlib>
 
-#include "platform/glfw/backend.h"
+#include "platform/backend.h"
 #include "platform/internal.h"
 
 namespace {
 int g_deviceW = 640, g_deviceH = 480;  // what DeviceWidth/Height report (validated size)
 int g_pendingW = 640, g_pendingH = 480;
-bool Real() { return !platform::Headless() && platform::glfw::HasWindow(); }
 }  // namespace
 
 namespace platform {
@@ -28,16 +26,13 @@ void SetDeviceSize(int width, int height) {
 void SetDeviceWindow(int width, int height, int flags) {
   g_pendingW = width;
   g_pendingH = height;
-  if (Real()) platform::glfw::SetWindow(width, height, flags);
+  platform::TheBackend().SetWindow(width, height, flags);
 }
 
-DisplayMode DesktopMode() {
-  if (Real()) return platform::glfw::Desktop();
-  return DisplayMode{1920, 1080};
-}
+DisplayMode DesktopMode() { return platform::TheBackend().Desktop(); }
 
 void ValidateDeviceWindow(bool /*notify*/) {
-  if (Real()) platform::glfw::FramebufferSize(g_pendingW, g_pendingH);
+  platform::TheBackend().FramebufferSize(g_pendingW, g_pendingH);
   g_deviceW = g_pendingW;
   g_deviceH = g_pendingH;
 }
@@ -47,10 +42,7 @@ int DeviceHeight() { return g_deviceH; }
 
 namespace platform {
 void Run() {
-  if (Headless()) {
-    std::fprintf(stderr, "crumbleguard: the headless backend has no main loop\n");
-    std::exit(1);
-  }
-  glfw::Run();
+  TheBackend().Run();
+  std::abort();  // not reached: the backend's loop ends only with the program
 }
 }  // namespace platform

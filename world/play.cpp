@@ -55,6 +55,17 @@ bool OnCells(float v, float tile, float cells) {
 
 bool Ending() { return QELO_EndofGame != 0; }
 
+// A wall among the laid-out cells; cells beyond them are left to OnCells.
+bool WallAt(int x, int y) {
+  return InCells(x, y) && IsWallType(grid[CellIndex(x, y) + kCellType]);
+}
+
+// Whether a step from cell (fromX, fromY) moves into another cell, (toX, toY), that is a wall.
+// A step within the cell the player stands in is never stopped here.
+bool EntersWall(int fromX, int fromY, int toX, int toY) {
+  return (toX != fromX || toY != fromY) && WallAt(toX, toY);
+}
+
 }  // namespace
 
 // ============================================================================================
@@ -123,8 +134,9 @@ void FadeAndDrawTiles(int frameOffset) {
 
 // 49 rays, 1.5 degrees apart about the heading, each up to 32 - |k|/2 half-cell steps. A ray
 // lights each cell it crosses toward a target that falls with the step and the ray's angle,
-// and stops at the first wall (which it lights fully). Every step draws one random value.
-// A ray stops as well where it leaves the laid-out cells.
+// and stops at the first wall (which it lights fully). Every step draws one random value, also
+// at a point off the laid-out cells (the far edge of a level of fractional size): that point
+// is skipped and the ray steps on, so only a wall ends a ray early.
 void CastLight() {
   const float W = world::CellsW(), H = world::CellsH(), tile = world::Tile();
   const float px = plr[kPlrX] / tile, py = plr[kPlrY] / tile;
@@ -139,7 +151,7 @@ void CastLight() {
       const float y = py - 0.5f * static_cast<float>(s) * cs;
       if (x <= -1.0f || y <= -1.0f || x >= W + 1.0f || y >= H + 1.0f) continue;
       const int cx = static_cast<int>(x), cy = static_cast<int>(y);
-      if (!InCells(cx, cy)) break;
+      if (!InCells(cx, cy)) continue;
       float* cell = grid + CellIndex(cx, cy);
       const bool wall = IsWallType(cell[kCellType]);
       const float target =
@@ -183,12 +195,15 @@ void TurnAndWalk() {
   float stepX = Ending() ? 0.0f : sx, stepY = Ending() ? 0.0f : sy;
   const float x = plr[kPlrX], y = plr[kPlrY];
   const float sn = SinDeg(plr[kPlrHeading]), cs = CosDeg(plr[kPlrHeading]);
-  const int probeXc = ProbeCell(x + 4.0f * sn, tile), probeXr = ProbeCell(y, tile);
-  if (InCells(probeXc, probeXr) && IsWallType(grid[CellIndex(probeXc, probeXr) + kCellType]))
-    stepX = 0.0f;
-  const int probeYc = ProbeCell(x, tile), probeYr = ProbeCell(y - 4.0f * cs, tile);
-  if (InCells(probeYc, probeYr) && IsWallType(grid[CellIndex(probeYc, probeYr) + kCellType]))
-    stepY = 0.0f;
+  const int col = ProbeCell(x, tile), row = ProbeCell(y, tile);
+  if (WallAt(ProbeCell(x + 4.0f * sn, tile), row)) stepX = 0.0f;
+  if (WallAt(col, ProbeCell(y - 4.0f * cs, tile))) stepY = 0.0f;
+  // The probes look along the heading, but the step follows the stick: while the player turns
+  // round, the heading still looks away from the wall the step walks into. So a step into a
+  // wall cell is cancelled as well. Where heading and stick agree, the probe (4 units ahead,
+  // the step at most 1.5) meets that wall first, so this changes nothing there.
+  if (EntersWall(col, row, ProbeCell(x + stepX, tile), row)) stepX = 0.0f;
+  if (EntersWall(col, row, col, ProbeCell(y + stepY, tile))) stepY = 0.0f;
   if (!OnCells(x + stepX, tile, world::CellsW())) stepX = 0.0f;
   if (!OnCells(y + stepY, tile, world::CellsH())) stepY = 0.0f;
   plr[kPlrX] = x + stepX;

@@ -87,10 +87,12 @@ void ApplyGamepad(int unit, const GLFWgamepadstate* state) {
   for (const PadButton& p : kPadButtons) {
     KeyEvent(base + p.button, state->buttons[p.glfwButton] == GLFW_PRESS);
   }
+  // GLFW reports a stick pushed down as positive; we report up as positive, which the game's
+  // "Invert Y" setting (on by default) turns into its own up-is-negative.
   in.joyAxis[unit][0] = state->axes[GLFW_GAMEPAD_AXIS_LEFT_X];
-  in.joyAxis[unit][1] = state->axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+  in.joyAxis[unit][1] = -state->axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
   in.joyAxis[unit][2] = state->axes[GLFW_GAMEPAD_AXIS_RIGHT_X];
-  in.joyAxis[unit][3] = state->axes[GLFW_GAMEPAD_AXIS_RIGHT_Y];
+  in.joyAxis[unit][3] = -state->axes[GLFW_GAMEPAD_AXIS_RIGHT_Y];
 }
 
 }  // namespace platform::glfw

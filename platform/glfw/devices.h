@@ -9,7 +9,8 @@
 // JOYPAD BUTTONS (key 256 + 32 unit + button)
 //   0 A, 1 B, 2 X, 3 Y, 4 left bumper, 5 right bumper, 6 back, 7 start,
 //   8 d-pad left, 9 d-pad up, 10 d-pad right, 11 d-pad down, 14 guide.
-//   Sticks: JoyX/JoyY (0) the left stick, (1) the right stick; down and right are positive.
+//   Sticks: JoyX/JoyY (0) the left stick, (1) the right stick; right and up are positive
+//   (GLFW's vertical axes are turned round: it gives down as positive).
 // ============================================================================================
 #pragma once
 

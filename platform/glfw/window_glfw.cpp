@@ -14,7 +14,7 @@
 //
 // DEPENDENCIES
 //   GLFW 3.3 (window, context, keys, mouse, gamepads, timer), gl/renderer.h, devices.h, the
-//   input snapshot of internal.h, platform::AudioFocus.
+//   input snapshot of internal.h, the focus latch (focus.h).
 // ============================================================================================
 #include <time.h>
 
@@ -24,6 +24,7 @@
 #include "platform/gl/renderer.h"
 #include "platform/glfw/backend.h"
 #include "platform/glfw/devices.h"
+#include "platform/focus.h"
 #include "platform/glfw/pacing.h"
 #include "platform/internal.h"
 
@@ -38,10 +39,7 @@ struct WindowState {
   GLFWwindow* window = nullptr;
   // Window
   int windowedX = 0, windowedY = 0;  // where the window was before full screen
-  // Focus: suspended while the focus is lost after the window had it.
-  bool hadFocus = false;
-  bool suspended = false;
-  bool resumed = false;  // the focus came back since the last turn: OnResume is due
+  FocusLatch focus;  // suspended while the focus is lost after the window had it
   void (*presentProbe)() = nullptr;
 };
 WindowState W;
@@ -90,19 +88,7 @@ void OnCursor(GLFWwindow* window, double x, double y) {
   in.mouseY = in.touchY[0] = static_cast<float>(y * sy);
 }
 
-void OnFocus(GLFWwindow* /*window*/, int focused) {
-  if (focused == GLFW_TRUE) {
-    if (W.suspended) {
-      W.suspended = false;
-      W.resumed = true;
-      AudioFocus(true);
-    }
-    W.hadFocus = true;
-  } else if (W.hadFocus && !W.suspended) {
-    W.suspended = true;
-    AudioFocus(false);
-  }
-}
+void OnFocus(GLFWwindow* /*window*/, int focused) { W.focus.Changed(focused == GLFW_TRUE); }
 
 void PollJoypads() {
   for (int unit = 0; unit < kMaxJoypads; ++unit) {
@@ -170,7 +156,7 @@ void OpenWindow(int width, int height) {
   glfwSetMouseButtonCallback(W.window, OnMouseButton);
   glfwSetCursorPosCallback(W.window, OnCursor);
   glfwSetWindowFocusCallback(W.window, OnFocus);
-  W.hadFocus = glfwGetWindowAttrib(W.window, GLFW_FOCUSED) == GLFW_TRUE;
+  W.focus.hadFocus = glfwGetWindowAttrib(W.window, GLFW_FOCUSED) == GLFW_TRUE;
   ValidateDeviceWindow(false);
 }
 
@@ -188,18 +174,17 @@ void Run() {
     const double period = 1.0 / UpdateRate();
     RenderAndPresent(app);
 
-    SleepSeconds(W.suspended ? period : pacer.next - glfwGetTime());
+    SleepSeconds(W.focus.suspended ? period : pacer.next - glfwGetTime());
     glfwPollEvents();
     QuitIfClosed();
     PollJoypads();
 
     const double now = glfwGetTime();
-    if (W.suspended) {
+    if (W.focus.suspended) {
       pacer.Restart(now);  // no backlog builds up while suspended
       continue;
     }
-    if (W.resumed) {
-      W.resumed = false;
+    if (W.focus.TakeResume()) {
       pacer.Restart(now);
       app->OnResume();
     }

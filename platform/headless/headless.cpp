@@ -1,44 +1,182 @@
 // ============================================================================================
-// headless.cpp — the test backend's state: manual clock, scripted input, recorded calls.
+// headless.cpp — the test backend (see headless.h): the twin of the desktop backend, with a
+// manual clock, scripted input and focus, a trace of the calls and a recording batch sink.
+//
+// [SECTION] The twin      HeadlessBackend: what it does instead of GLFW, GL and OpenAL
+// [SECTION] Set-up        Enable, Reset
+// [SECTION] Scripting     clock, input, device, focus
+// [SECTION] Records       the trace of calls, the last frame
+// [SECTION] Main loop     Create, Turn
 // ============================================================================================
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
+#include "platform/backend.h"
+#include "platform/focus.h"
 #include "platform/http.h"
 #include "platform/internal.h"
+#include "platform/openal/openal.h"
 
 namespace platform::headless {
 namespace {
-bool g_active = false;
-bool g_recording = true;
-int g_time = 0;
-double g_timeFraction = 0.0;
-std::vector<Call> g_calls;
+
+// Module state: the clock, the records, the render, the focus.
+struct HeadlessState {
+  bool active = false;
+  bool recording = true;
+  int time = 0;
+  double timeFraction = 0.0;
+  std::vector<Call> calls;
+  Frame frame;
+  std::unique_ptr<gl::Batch> batch;  // a whole fill of vertices: allocated at the first render
+  Image white;                        // the 1 x 1 texture of shapes drawn before any picture
+  std::vector<Image*> untextured;     // pictures loaded since the last render
+  unsigned nextTexture = kFirstImageTexture;
+  bool rendering = false;
+  FocusLatch focus;
+};
+HeadlessState H;
+
+// ============================================================================================
+// [SECTION] The twin
+// ============================================================================================
+
+// Keeps what the batch hands over, as the GL renderer would draw it.
+class RecordingSink final : public gl::BatchSink {
+ public:
+  void Clear(uint32_t rgba) override {
+    if (H.recording) H.frame.clears.push_back(rgba);
+  }
+  void DrawFill(const gl::Vertex* vertices, int quads, const gl::Run* runs,
+                int runCount) override {
+    ++H.frame.fills;
+    if (!H.recording) return;
+    const int base = static_cast<int>(H.frame.vertices.size()) / 4;
+    H.frame.vertices.insert(H.frame.vertices.end(), vertices, vertices + 4 * quads);
+    for (int i = 0; i < runCount; ++i) {
+      gl::Run run = runs[i];
+      run.firstQuad += base;
+      H.frame.runs.push_back(run);
+    }
+  }
+};
+RecordingSink g_sink;
+
+class HeadlessBackend final : public Backend {
+ public:
+  [[noreturn]] void Run() override {
+    std::fprintf(stderr, "crumbleguard: the headless backend has no main loop\n");
+    std::exit(1);
+  }
+  [[noreturn]] void Quit(int status, const std::string& message) override {
+    throw ExitRequest{status, message};
+  }
+  int Millisecs() override { return H.time; }
+
+  void SetWindow(int, int, int) override {}  // the size is taken at ValidateDeviceWindow
+  DisplayMode Desktop() override { return kNoDisplayDesktop; }
+  void FramebufferSize(int&, int&) override {}
+
+  // No texture to upload: the pixels go at once, the frames stay, and the name comes at the
+  // next render.
+  void AdoptImage(Image* image) override {
+    std::vector<unsigned char>().swap(image->pixels);
+    H.untextured.push_back(image);
+  }
+  gl::Batch* Drawing() override { return H.rendering ? H.batch.get() : nullptr; }
+
+  // Silent: the samples stay in the Sound for the tests to look at.
+  void AdoptSound(Sound*) override {}
+  void PlaySound(Sound*, int, int) override {}
+  void StopChannel(int) override {}
+  void SetChannelVolume(int, float) override {}
+  void SetChannelPan(int, float) override {}
+  void SetChannelRate(int, float) override {}
+  int PlayMusic(const std::string& file, int) override {
+    return openal::MusicReadable(file) ? 0 : -1;  // checked, not decoded
+  }
+  void StopMusic() override {}
+  void PauseMusic() override {}
+  void ResumeMusic() override {}
+  void SetMusicVolume(float) override {}
+  void AudioFocus(bool) override {}
+
+  bool LoopbackOnly() override { return true; }
+
+  void Trace(const char* op, const float* args, int count, const void* ref,
+             std::u16string_view text) override {
+    if (!H.recording) return;  // long runs allocate nothing per update
+    H.calls.push_back(Call{op, std::vector<float>(args, args + count), ref,
+                           text.empty() ? std::string() : ToUtf8(std::u16string(text))});
+  }
+};
+HeadlessBackend g_twin;
+
+// The real renderer's RendererBegin / RendererEnd, with the recording sink in place of GL.
+void BeginRender() {
+  if (!H.batch) {
+    H.batch = std::make_unique<gl::Batch>();
+    const unsigned char white[4] = {255, 255, 255, 255};
+    gl::BuildImage(H.white, white, 1, 1, 1, 1, 1, 0);
+    H.white.white.texture = kWhiteTexture;
+  }
+  for (Image* image : H.untextured) image->white.texture = H.nextTexture++;
+  H.untextured.clear();
+  H.frame.clears.clear();
+  H.frame.vertices.clear();
+  H.frame.runs.clear();
+  H.frame.fills = 0;
+  H.batch->Begin(&g_sink, H.white.white, DeviceWidth(), DeviceHeight());
+  H.rendering = true;
+}
+
+void EndRender() {
+  H.batch->Flush();
+  H.rendering = false;
+}
+
+// Ends the render also when the game quits from inside it (ExitRequest).
+struct RenderScope {
+  RenderScope() { BeginRender(); }
+  ~RenderScope() { EndRender(); }
+};
+
 }  // namespace
 
+// ============================================================================================
+// [SECTION] Set-up
+// ============================================================================================
+
 void Enable() {
-  g_active = true;
+  UseBackend(g_twin);
+  H.active = true;
   Reset();
 }
-bool Active() { return g_active; }
+bool Active() { return H.active; }
 
 void Reset() {
   ResetInput();
   DropAsyncEvents();
-  g_calls.clear();
-  g_recording = true;
-  g_time = 0;
-  g_timeFraction = 0.0;
-  SetManualClock(true, 0);
+  H.calls.clear();
+  H.frame = Frame{};
+  H.recording = true;
+  H.time = 0;
+  H.timeFraction = 0.0;
+  H.focus = FocusLatch{};
+  H.focus.hadFocus = true;
   SetDeviceSize(640, 480);
 }
 
-void SetTime(int ms) {
-  g_time = ms;
-  SetManualClock(true, g_time);
-}
-void AdvanceTime(int ms) { SetTime(g_time + ms); }
+// ============================================================================================
+// [SECTION] Scripting
+// ============================================================================================
+
+void SetTime(int ms) { H.time = ms; }
+void AdvanceTime(int ms) { SetTime(H.time + ms); }
 
 void SetKey(int code, bool down) { KeyEvent(code, down); }
 void TapKey(int code) {
@@ -77,17 +215,29 @@ void SetJoyButton(int unit, int button, bool down) {
 
 void SetDevice(int width, int height) { SetDeviceSize(width, height); }
 
-std::vector<Call>& Calls() { return g_calls; }
-void ClearCalls() { g_calls.clear(); }
+void SetFocus(bool focused) { H.focus.Changed(focused); }
+
+// ============================================================================================
+// [SECTION] Records
+// ============================================================================================
+
+std::vector<Call>& Calls() { return H.calls; }
+void ClearCalls() { H.calls.clear(); }
 void Record(Call call) {
-  if (g_recording) g_calls.push_back(std::move(call));
+  if (H.recording) H.calls.push_back(std::move(call));
 }
-void SetRecording(bool on) { g_recording = on; }
-bool Recording() { return g_recording; }
+void SetRecording(bool on) { H.recording = on; }
+bool Recording() { return H.recording; }
 int CountOps(const std::string& op) {
-  return static_cast<int>(std::count_if(g_calls.begin(), g_calls.end(),
+  return static_cast<int>(std::count_if(H.calls.begin(), H.calls.end(),
                                         [&](const Call& c) { return c.op == op; }));
 }
+
+const Frame& LastFrame() { return H.frame; }
+
+// ============================================================================================
+// [SECTION] Main loop
+// ============================================================================================
 
 void Create(App* app) {
   if (app) app->OnCreate();
@@ -96,20 +246,22 @@ void Create(App* app) {
 void Turn(App* app, int updates) {
   if (!app) return;
   // Graphics calls of earlier renders are dropped; audio calls too, so a test sees one turn.
-  g_calls.clear();
-  app->OnRender();
+  H.calls.clear();
+  {
+    RenderScope render;
+    app->OnRender();
+  }
+  const bool suspended = H.focus.suspended;
+  if (!suspended && H.focus.TakeResume()) app->OnResume();
   for (int i = 0; i < updates; ++i) {
-    g_timeFraction += 1000.0 / std::max(1, UpdateRate());
-    const int whole = static_cast<int>(g_timeFraction);
-    g_timeFraction -= whole;
+    H.timeFraction += 1000.0 / std::max(1, UpdateRate());
+    const int whole = static_cast<int>(H.timeFraction);
+    H.timeFraction -= whole;
     AdvanceTime(whole);
+    if (suspended) continue;  // the loop renders, but nothing moves
     LatchKeyHits();
     app->OnUpdate();
   }
 }
 
 }  // namespace platform::headless
-
-namespace platform {
-bool Headless() { return headless::Active(); }
-}  // namespace platform

@@ -2,7 +2,10 @@
 // bank 1, silenced joypads, the queries, and press latches across a change of screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/qelo.h"
+#include "platform/glfw/devices.h"
 #include "platform/headless/headless.h"
 
 namespace headless = platform::headless;
@@ -110,6 +113,45 @@ TEST(Controls, StickEasesBackFromItsLastValueAndInverts) {
   EXPECT_EQ(Bank(2, kCtlStick0Y), -0.8f);
   EXPECT_EQ(Bank(2, kCtlUp), 1);
   EXPECT_EQ(Bank(2, kCtlStick1Y), -0.8f);
+}
+
+// A real joypad from GLFW's gamepad state to the game's controls, with the settings of a first
+// start ("Invert Y" on for both sticks): pushing either stick up walks and steers up on every
+// unit, and the option turns that round. GLFW reports a stick pushed up as negative.
+TEST(Controls, StickUpIsUpWithTheFirstStartSettings) {
+  struct Case {
+    const char* what;
+    float glfwY;     // both sticks' vertical axis as GLFW reports it
+    bool inverted;   // "Invert Y" left as on a first start
+    float controlY;  // ControlY of both sticks: negative is up
+  } cases[] = {
+      {"pushed up, first start", -0.8f, true, -0.8f},
+      {"pushed down, first start", 0.8f, true, 0.8f},
+      {"pushed up, inversion off", -0.8f, false, 0.8f},
+      {"pushed down, inversion off", 0.8f, false, -0.8f},
+  };
+  for (const Case& c : cases) {
+    for (int unit = 0; unit < 4; ++unit) {
+      SCOPED_TRACE(testing::Message() << c.what << ", unit " << unit);
+      Fresh();
+      LoadFromText(String());  // no saved state: the first start's settings
+      ASSERT_EQ(QELO_Set[kSetInvertLeft], 1);
+      ASSERT_EQ(QELO_Set[kSetInvertRight], 1);
+      if (!c.inverted) QELO_Set[kSetInvertLeft] = QELO_Set[kSetInvertRight] = 0;
+      GLFWgamepadstate pad;
+      std::memset(&pad, 0, sizeof pad);
+      pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = c.glfwY;
+      pad.axes[GLFW_GAMEPAD_AXIS_RIGHT_Y] = c.glfwY;
+      for (int u = 0; u < 4; ++u) platform::glfw::ApplyGamepad(u, u == unit ? &pad : nullptr);
+      DoControls();
+      const bool up = c.controlY < 0.0f;
+      EXPECT_EQ(Bank(unit + 1, kCtlUp), up ? 1 : 0);
+      EXPECT_EQ(Bank(unit + 1, kCtlDown), up ? 0 : 1);
+      EXPECT_EQ(ControlY(unit, 0), c.controlY);
+      EXPECT_EQ(ControlY(unit, 1), c.controlY);
+      EXPECT_EQ(ControlY(-1, 0), unit == 0 ? c.controlY : 0.0f);  // bank 1, as play reads it
+    }
+  }
 }
 
 TEST(Controls, JoypadButtonsAndTheKeyboardMergedIntoBankOne) {

@@ -10,6 +10,7 @@
 
 #include "core/qelo.h"
 #include "platform/headless/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ const Call* First(const std::string& op) {
 // A 64 x 32 picture cut into two 32 x 32 frames, written once to a temporary file.
 Image* TwoFrameImage() {
   static Image* image = [] {
-    char dir[] = "/tmp/cg-render-test-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return static_cast<Image*>(nullptr);
-    const std::string file = std::string(dir) + "/two.png";
+    const testsupport::TempDir dir("cg-render-test");
+    if (dir.path().empty()) return static_cast<Image*>(nullptr);
+    const std::string file = dir.path() + "/two.png";
     std::vector<unsigned char> rgba(64 * 32 * 4, 200);
     stbi_write_png(file.c_str(), 64, 32, 4, rgba.data(), 64 * 4);
     return LoadImage(platform::FromUtf8(file), 32, 32, 2, 1);

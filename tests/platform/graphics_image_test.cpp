@@ -1,5 +1,5 @@
-// Loading pictures (headless: decoded and cut into frames, no texture) and what the drawing
-// calls record.
+// Loading pictures (headless: decoded and cut into frames, no texture until a render) and what
+// the drawing calls record and draw.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>  // the encoder comes compiled in libstb
 
@@ -81,6 +81,65 @@ TEST_F(ImageLoadTest, FramesThatDoNotFitEndTheProgram) {
     }
   }
   EXPECT_NE(LoadImage(path, 16, 16, 8, 1), nullptr);  // exactly full
+}
+
+// A turn's render goes through the real batch: the opening full-window rectangle becomes the
+// clear, sprites of one sheet and a shape between them share a draw call, another sheet under
+// another blend opens the next, and a picture gets its texture at its first render.
+TEST_F(ImageLoadTest, ATurnRendersThroughTheRealBatch) {
+  struct Painter : App {
+    Image* a = nullptr;
+    Image* b = nullptr;
+    int OnRender() override {
+      SetColor(10, 20, 30);
+      DrawRect(0, 0, 640, 480);
+      SetColor(255, 255, 255);
+      DrawImage(a, 100, 50, 0, 1, 1, 0);
+      DrawRect(5, 5, 2, 2);
+      DrawImage(a, 200, 50, 0, 1, 1, 1);
+      SetBlend(1);
+      DrawImage(b, 300, 60, 0, 1, 1, 0);
+      return 0;
+    }
+  } painter;
+  painter.a = LoadImage(WritePng("a.png", 32, 16), 16, 16, 2, 1);
+  painter.b = LoadImage(WritePng("b.png", 16, 16), 16, 16, 1, 1);
+  ASSERT_TRUE(painter.a && painter.b);
+  EXPECT_EQ(painter.a->white.texture, 0u);  // not before the next render
+
+  hl::Turn(&painter, 0);
+  const hl::Frame& frame = hl::LastFrame();
+  EXPECT_EQ(frame.clears, (std::vector<uint32_t>{0xff1e140au}));  // premultiplied, opaque
+  const unsigned a = painter.a->white.texture, b = painter.b->white.texture;
+  EXPECT_GE(a, hl::kFirstImageTexture);
+  EXPECT_NE(a, b);
+  ASSERT_EQ(frame.runs.size(), 2u);
+  struct Expected {
+    unsigned texture;
+    int blend, firstQuad, quadCount;
+  };
+  const Expected runs[] = {{a, 0, 0, 3}, {b, 1, 3, 1}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(frame.runs[i].texture, runs[i].texture);
+    EXPECT_EQ(frame.runs[i].blend, runs[i].blend);
+    EXPECT_EQ(frame.runs[i].firstQuad, runs[i].firstQuad);
+    EXPECT_EQ(frame.runs[i].quadCount, runs[i].quadCount);
+  }
+  ASSERT_EQ(frame.vertices.size(), 16u);
+  // Each sprite's quad is centred on the point its handle was drawn at.
+  const float centres[][3] = {{0, 100, 50}, {2, 200, 50}, {3, 300, 60}};
+  for (const auto& c : centres) {
+    const platform::gl::Vertex* v = &frame.vertices[4 * static_cast<size_t>(c[0])];
+    EXPECT_FLOAT_EQ((v[0].x + v[1].x + v[2].x + v[3].x) / 4, c[1]) << "quad " << c[0];
+    EXPECT_FLOAT_EQ((v[0].y + v[1].y + v[2].y + v[3].y) / 4, c[2]) << "quad " << c[0];
+  }
+  // The trace keeps every call as the game made it; outside a render only the trace sees one.
+  EXPECT_EQ(hl::CountOps("DrawImage"), 3);
+  EXPECT_EQ(hl::CountOps("DrawRect"), 2);
+  DrawRect(0, 0, 10, 10);
+  EXPECT_EQ(hl::CountOps("DrawRect"), 3);
+  EXPECT_EQ(frame.vertices.size(), 16u);
 }
 
 TEST(ImageBuild, PremultipliesAndAddsTheWhiteRows) {

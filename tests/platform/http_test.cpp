@@ -9,12 +9,17 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "fixtures/score_server.h"
 #include "platform/headless/headless.h"
 #include "platform/http.h"
 #include "platform/platform.h"
+
+// A request owns its state: a copy would free that state twice, so copying must not compile.
+static_assert(!std::is_copy_constructible_v<HttpRequest> && !std::is_copy_assignable_v<HttpRequest>,
+              "HttpRequest must not be copyable");
 
 namespace {
 

@@ -81,9 +81,9 @@ TEST_F(GamepadTest, SticksAndUnplugging) {
   ApplyGamepad(0, &pad);
   platform::LatchKeyHits();
   EXPECT_FLOAT_EQ(JoyX(0, 0), -0.5f);
-  EXPECT_FLOAT_EQ(JoyY(0, 0), 0.25f);
+  EXPECT_FLOAT_EQ(JoyY(0, 0), -0.25f);  // GLFW's down is our negative
   EXPECT_FLOAT_EQ(JoyX(1, 0), 1.0f);
-  EXPECT_FLOAT_EQ(JoyY(1, 0), -1.0f);
+  EXPECT_FLOAT_EQ(JoyY(1, 0), 1.0f);
   EXPECT_FLOAT_EQ(JoyX(0, 1), 0.0f);  // another unit is untouched
 
   ApplyGamepad(0, nullptr);  // pulled out while A was held

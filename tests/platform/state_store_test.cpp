@@ -141,6 +141,31 @@ TEST_F(StateStore, BurstOfSavesEndsWithTheNewestOnDisk) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"state"});
 }
 
+// A pipe (or a device) where the state file should be is not a state: the start must not wait
+// on it for a writer, and the next save puts a real file in its place.
+TEST_F(StateStore, APipeAtTheStatePathReadsAsNoStateAndIsReplaced) {
+  mkdir(platform::StateFolder().c_str(), 0700);
+  ASSERT_EQ(mkfifo(platform::StateFilePath().c_str(), 0600), 0);
+  // Loaded in a child process, so that a load stuck on the pipe fails the test instead of
+  // hanging it: the alarm ends a child that is still waiting long after it should be done.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(60);
+    _exit(LoadState().empty() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the load waited on the pipe until the alarm";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  ASSERT_EQ(SaveNow(u"after the pipe"), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(platform::StateFilePath().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(LoadState(), u"after the pipe");
+}
+
 TEST_F(StateStore, FullDiskKeepsThePreviousState) {
   ASSERT_EQ(SaveNow(u"old state"), 0);
   const pid_t child = fork();

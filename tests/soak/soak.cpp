@@ -11,11 +11,13 @@
 // ============================================================================================
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "core/qelo.h"
 #include "platform/headless/headless.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -43,9 +45,10 @@ void StartProgram() {
 int main(int argc, char** argv) {
   const long updates = argc > 1 ? std::atol(argv[1]) : 1000000;
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 1u;
+  std::unique_ptr<testsupport::TempDir> home;  // removed when the run ends
   if (!std::getenv("XDG_DATA_HOME")) {
-    static char dir[] = "/tmp/cg-soak-XXXXXX";
-    if (mkdtemp(dir)) setenv("XDG_DATA_HOME", dir, 1);
+    home = std::make_unique<testsupport::TempDir>("cg-soak");
+    if (!home->path().empty()) setenv("XDG_DATA_HOME", home->path().c_str(), 1);
   }
   setenv("CRUMBLEGUARD_SCORE_HOST", "127.0.0.1:9", 0);  // the discard port: refused at once
 

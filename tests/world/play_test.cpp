@@ -295,6 +295,48 @@ TEST(Play, LightConeLightsAheadAndStopsAtWalls) {
   EXPECT_FLOAT_EQ(light(55, 37), (before > 1.0f ? 0.95f : before - 0.05f));
 }
 
+// In a level of fractional size (an 800 x 450 window: H 56.25, no wall on the last row) the
+// rays that run off the laid-out cells skip those points and step on: with no wall in the
+// way, every step of the 49 rays takes one random value, so every later draw of the game
+// (wobble, sounds, particles, relocations) stays where the rules put it. Nothing beyond the
+// laid-out cells is lit.
+TEST(Play, RaysOffTheLevelStillTakeOneValuePerStep) {
+  struct Case {
+    const char* what;
+    float cellsW, cellsH, x, y, heading;
+  } cases[] = {
+      {"wide window, facing the last row", 100, 56.25f, 400, 440, 180},
+      {"tall window, facing the last column", 56.25f, 100, 440, 400, 90},
+  };
+  int steps = 0;
+  for (int k = -24; k <= 24; ++k) steps += static_cast<int>(32.0f - 0.5f * std::abs(k)) + 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenLevel();
+    plr[kPlrCellsW] = c.cellsW;
+    plr[kPlrCellsH] = c.cellsH;
+    for (int y = 0; y <= 101; ++y)
+      for (int x = 0; x <= 101; ++x)
+        Cell(x, y)[kCellType] = (x == 0 || y == 0) ? kCellWall : kCellEmpty;
+    plr[kPlrX] = c.x;
+    plr[kPlrY] = c.y;
+    plr[kPlrHeading] = c.heading;
+    const uint32_t start = Seed;
+    Update(false);  // no objects: the cone is the update's only draw
+    const uint32_t after = Seed;
+    Seed = start;
+    for (int n = 0; n < steps; ++n) Rnd();
+    EXPECT_EQ(after, Seed);
+    for (int y = 0; y <= 101; ++y) {
+      for (int x = 0; x <= 101; ++x) {
+        if (x > c.cellsW || y > c.cellsH) {
+          ASSERT_EQ(Cell(x, y)[kCellLight], 0.0f) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // Tiles are drawn only where lit, with their light as alpha, from the tile set that the
 // cool-down picks in the updates after a shot.
 TEST(Play, TilesAreDrawnLitAndFlickerAfterAShot) {
@@ -380,4 +422,180 @@ TEST(Play, RandomPlayStaysOnTheLaidOutCells) {
       }
     }
   }
+}
+
+// Walls and the stick: a player who reverses against a wall (the heading still turning, the
+// lantern still looking away from it) stops at the wall's face instead of walking into the wall
+// and being caught inside it; walking straight along and into walls keeps its exact positions.
+TEST(Play, WallsHoldWhileThePlayerTurns) {
+  struct Case {
+    const char* what;
+    float x, y, heading, sx, sy;
+    int updates;
+    float endX, endY;
+  } cases[] = {
+      // Reversals: the wall is behind the heading when the stick turns round.
+      {"reverse left into the column", 372, 300, 90, -1, 0, 60, 368, 300},
+      {"reverse up into the row", 400, 252, 180, 0, -1, 60, 400, 248},
+      {"reverse up-left into the column", 372, 300, 90, -1, -1, 60, 368, 240},
+      // Heading and stick agreeing: the positions the walls gave before.
+      {"walk left into the column", 380, 300, 270, -1, 0, 30, 371, 300},
+      {"walk up into the row", 400, 270, 0, 0, -1, 40, 400, 251},
+      {"walk up along the column", 369, 360, 0, 0, -1, 50, 369, 310},
+      {"slide up-left along the column", 372, 340, 315, -1, -1, 40, 370, 300},
+      {"slide down-left along the column", 380, 300, 225, -1, 1, 40, 370, 340},
+      {"walk a shallow slope into the column", 380, 300, 200, -0.6f, 0.8f, 40, 369.799896f,
+       331.999512f},
+      {"slide up-right along the row", 380, 260, 45, 1, -1, 40, 420, 250},
+  };
+  for (const Case& c : cases) {
+    OpenLevel();
+    for (int y = 30; y <= 45; ++y) Cell(45, y)[kCellType] = 1.0f;  // x 360..368
+    for (int x = 48; x <= 60; ++x) Cell(x, 30)[kCellType] = 1.0f;  // y 240..248
+    plr[kPlrX] = c.x;
+    plr[kPlrY] = c.y;
+    plr[kPlrHeading] = c.heading;
+    for (int n = 0; n < c.updates; ++n) {
+      QELO_Control[kCtlBankLen + kCtlStick0X] = c.sx;
+      QELO_Control[kCtlBankLen + kCtlStick0Y] = c.sy;
+      TheGame()->Game();
+    }
+    EXPECT_EQ(plr[kPlrX], c.endX) << c.what;
+    EXPECT_EQ(plr[kPlrY], c.endY) << c.what;
+  }
+}
+
+namespace {
+
+// The enemy's own draw record of this update: its alpha shows how bright the player sees it,
+// its rotation the wobble.
+const float* EnemyRecord(const float* enemy) {
+  for (int r = 0; r < Sprtup; ++r) {
+    const float* rec = QELO_Draw + kDrawStride * r;
+    if (rec[kDrawType] == kRecImage && rec[kDrawSlot] == kImgSprites &&
+        rec[kDrawFrame] == kFrameEnemy && rec[kDrawX] == enemy[kObjX] &&
+        rec[kDrawY] == enemy[kObjY])
+      return rec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// How the light wakes an enemy, how bright it shows and whether a shot hits it. The enemy
+// stands behind the player, out of the cone, on a cell whose light is set by hand: the
+// update's fade takes 0.05 off first, so the brightness b is 2.5 x (light - 0.05). An enemy
+// wakes above b 0.1; an awake one never shows dimmer than 0.25; a shot hits only above 0.25,
+// so an awake enemy in the dark is seen but cannot be hit.
+TEST(Play, LightWakesEnemiesAndOnlyBrightOnesAreHit) {
+  struct Case {
+    const char* what;
+    bool awake;
+    float light;  // the cell's light before the update (negative: dark)
+    bool awakeAfter;
+    float shown;  // the enemy's alpha
+    bool hit;
+  } cases[] = {
+      {"asleep in the dark", false, -1.0f, false, 0.0f, false},
+      {"asleep, faintly lit (b 0.05): sleeps on", false, 0.07f, false, 0.05f, false},
+      {"asleep, dimly lit (b 0.15): wakes, not hit", false, 0.11f, true, 0.25f, false},
+      {"asleep, lit (b 0.5): wakes and is hit", false, 0.25f, true, 0.5f, true},
+      {"asleep, in full light: wakes and is hit", false, 1.1f, true, 1.0f, true},
+      {"awake in the dark: seen at 0.25, not hit", true, -1.0f, true, 0.25f, false},
+      {"awake, dimly lit (b 0.2): seen at 0.25, not hit", true, 0.13f, true, 0.25f, false},
+      {"awake, lit (b 0.3): hit", true, 0.17f, true, 0.3f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenLevel();
+    QELO_ImgD[kImgSprites] = 3;
+    float* e = AddEnemy(0, 40, 37, 0.0f);
+    e[kObjAwake] = c.awake ? 1.0f : 0.0f;
+    Cell(40, 37)[kCellLight] = c.light;
+    Sprtup = 0;
+    Update(true);  // fires in this update
+    ASSERT_EQ(kdis[kKdisFireCool], kFireCoolDown);
+    EXPECT_EQ(e[kObjAwake], c.awakeAfter ? 1.0f : 0.0f);
+    const float* rec = EnemyRecord(e);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_NEAR(rec[kDrawAlpha], c.shown, 1e-5f);
+    EXPECT_EQ(e[kObjHits], c.hit ? 2.0f : 3.0f);
+    EXPECT_EQ(plr[kPlrScore], c.hit ? 15.0f : 0.0f);
+  }
+}
+
+// An awake enemy steers toward a neighbour cell nearer the player on the distance field: up,
+// right, down and left are tested in that order and each later one that holds wins. Only
+// reached cells (distance above 0) strictly nearer than its own truncated distance count. It
+// turns at most 3 degrees an update and steps a quarter of its speed along its heading.
+TEST(Play, EnemySteeringPriorityTurnAndStep) {
+  struct Case {
+    const char* what;
+    float up, right, down, left;  // distances of the four neighbours (own cell 10.5)
+    float heading;                // heading and wanted heading before the update
+    float wanted, headingAfter;
+    float speed;
+  } cases[] = {
+      {"up only", 9, 0, 0, 0, 45, 0, 42, 4},
+      {"right overrides up", 9, 9, 0, 0, 45, 90, 48, 4},
+      {"down overrides up and right", 9, 9, 9, 0, 45, 180, 48, 4},
+      {"left overrides all", 9, 9, 9, 9, 45, 270, 42, 4},
+      {"left over up", 9, 0, 0, 9, 45, 270, 42, 4},
+      {"farther cells do not count", 11, 9, 11, 12, 45, 90, 48, 4},
+      {"a cell as far as the enemy's own (truncated) does not count", 10, 0, 0, 0, 45, 45, 45, 4},
+      {"nothing nearer: keeps its wanted heading", 0, 0, 0, 0, 45, 45, 45, 4},
+      {"a small turn is not clamped", 0, 9, 0, 0, 88, 90, 90, 4},
+      {"half the speed, half the step", 0, 9, 0, 0, 88, 90, 90, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenLevel();
+    float* e = AddEnemy(0, 30, 30, c.speed);
+    e[kObjX] += 4.0f;  // mid-cell, away from the cell edges
+    e[kObjY] += 4.0f;
+    e[kObjAwake] = 1.0f;
+    e[kObjHeading] = e[kObjWanted] = c.heading;
+    Cell(30, 30)[kCellDist] = 10.5f;
+    Cell(30, 29)[kCellDist] = c.up;
+    Cell(31, 30)[kCellDist] = c.right;
+    Cell(30, 31)[kCellDist] = c.down;
+    Cell(29, 30)[kCellDist] = c.left;
+    const float x = e[kObjX], y = e[kObjY];
+    Update(false);
+    EXPECT_EQ(e[kObjWanted], c.wanted);
+    EXPECT_EQ(e[kObjHeading], c.headingAfter);
+    const double rad = c.headingAfter * 3.14159265358979 / 180.0;
+    EXPECT_NEAR(e[kObjX] - x, 0.25 * c.speed * std::sin(rad), 1e-4);
+    EXPECT_NEAR(e[kObjY] - y, -0.25 * c.speed * std::cos(rad), 1e-4);
+  }
+}
+
+// Each update an enemy picks a new wobble with a chance of one in four, anywhere in -12..12
+// degrees, and is drawn rotated by it, awake or asleep.
+TEST(Play, EnemiesWobbleOneUpdateInFour) {
+  OpenLevel();
+  QELO_ImgD[kImgSprites] = 3;
+  float* e = AddEnemy(0, 40, 37, 0.0f);
+  constexpr int kUpdates = 4000;
+  int changes = 0;
+  float lo = 0.0f, hi = 0.0f;
+  for (int n = 0; n < kUpdates; ++n) {
+    const float before = e[kObjWobble];
+    Sprtup = 0;
+    Update(false);
+    changes += e[kObjWobble] != before;
+    lo = std::min(lo, e[kObjWobble]);
+    hi = std::max(hi, e[kObjWobble]);
+    const float* rec = EnemyRecord(e);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec[kDrawRot], e[kObjWobble]);
+  }
+  EXPECT_EQ(e[kObjAwake], 0.0f);
+  // One in four is 1000 of 4000; the binomial spread is about 27.
+  EXPECT_GT(changes, 900);
+  EXPECT_LT(changes, 1100);
+  EXPECT_GE(lo, -12.0f);
+  EXPECT_LE(hi, 12.0f);
+  EXPECT_LT(lo, -11.0f);
+  EXPECT_GT(hi, 11.0f);
 }

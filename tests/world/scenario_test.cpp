@@ -145,3 +145,39 @@ TEST(Scenario, AWholeGameFromStartToTheScoreTable) {
   for (int n = 0; n < 200; ++n) hl::Turn(TheGame(), 1);
   EXPECT_EQ(QELO_EndofGame, 0);
 }
+
+// The window loses the focus in the middle of a game: the picture is still drawn, but the play
+// stands still and the sound pauses; at its return the game may send scores again (its resume)
+// and play goes on.
+TEST(Scenario, ALostFocusHoldsThePlayUntilItComesBack) {
+  StartProgram();
+  Goto(11, 2);
+  hl::Turn(TheGame(), 1);
+  ASSERT_EQ(QELO_GameMode, 10);
+  Steer(1, 1);
+  hl::Turn(TheGame(), 1);
+  QELO_CanSend = 0;  // a score request is out
+
+  hl::ClearCalls();
+  hl::SetFocus(false);
+  EXPECT_EQ(hl::CountOps("AudioSuspend"), 1);
+  const float phase = plr[kPlrSeekPhase], x = plr[kPlrX], y = plr[kPlrY];
+  const float heading = plr[kPlrHeading];
+  for (int n = 0; n < 30; ++n) {
+    hl::Turn(TheGame(), 1);
+    ASSERT_GT(hl::CountOps("DrawImage"), 0) << "nothing drawn while the focus is away";
+  }
+  EXPECT_EQ(plr[kPlrSeekPhase], phase);
+  EXPECT_EQ(plr[kPlrX], x);
+  EXPECT_EQ(plr[kPlrY], y);
+  EXPECT_EQ(plr[kPlrHeading], heading);
+  EXPECT_EQ(QELO_CanSend, 0);
+
+  hl::ClearCalls();
+  hl::SetFocus(true);
+  EXPECT_EQ(hl::CountOps("AudioResume"), 1);
+  hl::Turn(TheGame(), 1);
+  EXPECT_EQ(QELO_CanSend, 1);
+  EXPECT_NE(plr[kPlrSeekPhase], phase);
+  Steer(0, 0);
+}

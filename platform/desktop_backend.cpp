@@ -1,0 +1,84 @@
+// ============================================================================================
+// desktop_backend.cpp — the real backend: the GLFW window and main loop, the GL renderer, OpenAL
+// audio, the steady clock, the whole network. The backend of every run that does not pick the
+// headless twin.
+//
+// DEPENDENCIES
+//   glfw/backend.h, gl/renderer.h, openal/openal.h.
+// ============================================================================================
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/gl/renderer.h"
+#include "platform/glfw/backend.h"
+#include "platform/openal/openal.h"
+
+namespace platform {
+namespace {
+namespace al = openal;
+
+const auto g_start = std::chrono::steady_clock::now();  // the program's start, for Millisecs
+
+class DesktopBackend final : public Backend {
+ public:
+  [[noreturn]] void Run() override { glfw::Run(); }
+
+  [[noreturn]] void Quit(int status, const std::string& message) override {
+    if (!message.empty()) std::fprintf(stderr, "crumbleguard: %s\n", message.c_str());
+    std::fflush(nullptr);
+    // At once: no destructors, no atexit handlers, no saving.
+    _exit(status);
+  }
+
+  int Millisecs() override {
+    const auto elapsed = std::chrono::steady_clock::now() - g_start;
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  }
+
+  void SetWindow(int width, int height, int flags) override {
+    if (glfw::HasWindow()) glfw::SetWindow(width, height, flags);
+  }
+  DisplayMode Desktop() override {
+    return glfw::HasWindow() ? glfw::Desktop() : kNoDisplayDesktop;
+  }
+  void FramebufferSize(int& width, int& height) override {
+    if (glfw::HasWindow()) glfw::FramebufferSize(width, height);
+  }
+
+  void AdoptImage(Image* image) override { gl::QueueTexture(image); }
+  gl::Batch* Drawing() override { return gl::Rendering() ? &gl::RenderBatch() : nullptr; }
+
+  void AdoptSound(Sound* sound) override {
+    al::Upload(sound);
+    std::vector<std::uint8_t>().swap(sound->pcm.data);  // the device holds the samples now
+  }
+  void PlaySound(Sound* sound, int channel, int flags) override {
+    al::PlaySound(sound, channel, flags);
+  }
+  void StopChannel(int channel) override { al::StopChannel(channel); }
+  void SetChannelVolume(int channel, float v) override { al::SetChannelVolume(channel, v); }
+  void SetChannelPan(int channel, float p) override { al::SetChannelPan(channel, p); }
+  void SetChannelRate(int channel, float r) override { al::SetChannelRate(channel, r); }
+  int PlayMusic(const std::string& file, int flags) override { return al::PlayMusic(file, flags); }
+  void StopMusic() override { al::StopMusic(); }
+  void PauseMusic() override { al::PauseMusic(); }
+  void ResumeMusic() override { al::ResumeMusic(); }
+  void SetMusicVolume(float v) override { al::SetMusicVolume(v); }
+  void AudioFocus(bool focused) override { al::Focus(focused); }
+
+  bool LoopbackOnly() override { return false; }
+};
+
+DesktopBackend g_desktop;
+Backend* g_backend = &g_desktop;
+}  // namespace
+
+Backend& TheBackend() { return *g_backend; }
+void UseBackend(Backend& backend) { g_backend = &backend; }
+
+}  // namespace platform
