@@ -2,7 +2,8 @@
 // graphics.cpp — images and 2D drawing, the game's side of the renderer.
 //
 // LoadImage decodes the PNG (stb_image) into a premultiplied picture cut into frames
-// (gl/image.h) and hands it to the backend, which gives it a texture at its next render.
+// (gl/image.h), or takes it ready from the loader thread when PrefetchImages asked for it
+// (prefetch.h), and hands it to the backend, which gives it a texture at its next render.
 // Drawing calls go to the trace and then into the batch of the render under way (gl/batch.h);
 // outside a render the batch ignores them. The real window and the headless twin share this
 // path: only the batch's sink differs (GL draw calls, or a record of the fills).
@@ -12,8 +13,7 @@
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
-
-#include <stb_image.h>  // the decoder itself comes compiled in libstb
+#include "platform/prefetch.h"
 
 namespace {
 using platform::Trace;
@@ -23,17 +23,14 @@ platform::gl::Batch* Target() { return platform::TheBackend().Drawing(); }
 
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags) {
-  const std::string file = platform::FixDataPath(path);
-  int width = 0, height = 0, channels = 0;
-  unsigned char* rgba = stbi_load(file.c_str(), &width, &height, &channels, 4);
-  if (rgba == nullptr) return nullptr;  // missing or not a PNG we can read
-  auto image = std::make_unique<Image>();
-  const bool fits = platform::gl::BuildImage(*image, rgba, width, height, frameWidth, frameHeight,
-                                             frameCount, flags);
-  stbi_image_free(rgba);
-  if (!fits) Error(u"Image frame outside surface");
-  platform::TheBackend().AdoptImage(image.get());
-  return image.release();  // owned by the platform for the whole run
+  const platform::ImageKey key{platform::FixDataPath(path), frameWidth, frameHeight, frameCount,
+                               flags};
+  platform::DecodedImage decoded;
+  if (!platform::TakePrefetched(key, decoded)) decoded = platform::ReadImage(key);
+  if (decoded.image == nullptr) return nullptr;  // missing or not a PNG we can read
+  if (!decoded.fits) Error(u"Image frame outside surface");
+  platform::TheBackend().AdoptImage(decoded.image.get());
+  return decoded.image.release();  // owned by the platform for the whole run
 }
 
 int ImageFrameCount(const Image* image) { return image ? image->frames : 0; }

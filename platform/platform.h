@@ -17,12 +17,15 @@
 //
 // THREADS
 //   Everything here is called on the game's one thread. HTTP transfers run on background
-//   threads, but their completions are delivered only inside UpdateAsyncEvents().
+//   threads, but their completions are delivered only inside UpdateAsyncEvents(). Pictures
+//   asked for ahead (PrefetchImages) are decoded on a loader thread and saved states are written
+//   on a writer thread; neither calls back into the game.
 // ============================================================================================
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Limits -------------------------------------------------------------------------------
 constexpr int kMaxKeyCodes = 512;       // key codes 0..511: keyboard, mouse, joypad buttons
@@ -100,6 +103,17 @@ struct Image;  // a picture cut into frames; owned by the platform for the whole
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags);
 int ImageFrameCount(const Image* image);
+
+// One picture that LoadImage will be asked for, with the same arguments.
+struct ImageRequest {
+  std::u16string path;
+  int frameWidth, frameHeight, frameCount, flags;
+};
+// Starts reading these pictures on a loader thread, in this order, so that the LoadImage calls
+// asking for them later find them decoded, or wait only for the rest of their decode. A file
+// named by several requests is read once. A new list replaces the previous one: pictures read
+// ahead but never asked for are dropped.
+void PrefetchImages(const std::vector<ImageRequest>& requests);
 
 void SetColor(float red, float green, float blue);  // 0..255
 void SetAlpha(float alpha);                         // 0..1; colours are premultiplied by it

@@ -17,6 +17,10 @@
 //   - The frame starts cleared to black, unless its first drawing is an opaque rectangle over
 //     the whole frame (the game's clear): that becomes the clear colour instead of a full-screen
 //     blend, the largest single cost of a frame on a software rasteriser.
+//   - For the same reason an opaque frame of a picture (image.h) drawn at full alpha with blend
+//     0 goes into a run without blending (kBlendReplace): it replaces the pixels under it, which
+//     is what the blend would have computed, without reading them.
+//   - A quad that lies wholly outside the frame is left out; it would not touch a pixel.
 //   - When the vertex array or the run table is full, the sink draws what is there and the fill
 //     starts again: nothing is dropped, nothing is allocated while drawing.
 //
@@ -47,10 +51,13 @@ struct Vertex {
   uint32_t rgba;
 };
 
+// The blend of a run: 0 premultiplied alpha, 1 additive (as SetBlend), or none at all.
+constexpr int kBlendReplace = 2;
+
 // Quads [firstQuad, firstQuad + quadCount) drawn with one texture and one blend.
 struct Run {
   unsigned texture;
-  int blend;
+  int blend;  // 0, 1 or kBlendReplace
   int firstQuad;
   int quadCount;
 };
@@ -99,7 +106,8 @@ class Batch {
   int Quads() const { return quadsTotal_; }
 
  private:
-  Vertex* NextQuad(unsigned texture);  // room for one quad in a run of (texture, blend)
+  Vertex* NextQuad(unsigned texture, int blend);  // room for one quad in a run of both
+  bool OutsideFrame(const float* xs, const float* ys) const;  // four corners, window pixels
   void SolidQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
   void UpdateColour();
 

@@ -60,9 +60,11 @@ bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, 
     const int fx = (f % perRow) * frameWidth;
     const int fy = (f / perRow) * frameHeight;
     int minX = frameWidth, minY = frameHeight, maxX = -1, maxY = -1;
+    unsigned char leastAlpha = 255;
     for (int y = 0; y < frameHeight; ++y) {
       const unsigned char* row = &rgba[(static_cast<size_t>(fy + y) * width + fx) * 4];
       for (int x = 0; x < frameWidth; ++x) {
+        leastAlpha = std::min(leastAlpha, row[x * 4 + 3]);
         if (row[x * 4 + 3] == 0) continue;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
@@ -72,9 +74,10 @@ bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, 
     }
     FrameRect& r = image.frameRects[f];
     if (maxX < 0) {
-      r = FrameRect{0, 0, 0, 0, 0, 0, 0, 0};
+      r = FrameRect{0, 0, 0, 0, 0, 0, 0, 0, false};
       continue;
     }
+    r.opaque = leastAlpha == 255;
     r.left = static_cast<float>(std::max(0, minX - 1));
     r.top = static_cast<float>(std::max(0, minY - 1));
     r.right = static_cast<float>(std::min(frameWidth, maxX + 2));

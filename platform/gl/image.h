@@ -28,10 +28,12 @@ struct TexelRef {
 // The part of one frame worth drawing: its pixels that are not fully transparent plus a
 // one-pixel margin (so filtering at the edge looks as it would on the whole frame), as a
 // rectangle in frame pixels and in texture coordinates (0..65535 over the texture). A frame
-// with nothing visible has right <= left and draws nothing.
+// with nothing visible has right <= left and draws nothing. An opaque frame (every pixel at
+// full alpha) covers what lies under it completely, so it may be drawn without blending.
 struct FrameRect {
   float left, top, right, bottom;
   uint16_t u0, v0, u1, v1;
+  bool opaque;
 };
 
 }  // namespace platform::gl

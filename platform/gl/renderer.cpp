@@ -136,7 +136,12 @@ class GlSink final : public BatchSink {
         R.boundTexture = run.texture;
       }
       if (run.blend != R.blend) {
-        glBlendFunc(GL_ONE, run.blend == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        if (run.blend == kBlendReplace) {
+          glDisable(GL_BLEND);
+        } else {
+          if (R.blend == kBlendReplace || R.blend < 0) glEnable(GL_BLEND);
+          glBlendFunc(GL_ONE, run.blend == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        }
         R.blend = run.blend;
       }
       glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_SHORT,

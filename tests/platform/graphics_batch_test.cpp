@@ -41,9 +41,11 @@ struct RecordingSink : BatchSink {
   }
 };
 
-// A sheet of 4 x 2 frames of 32 x 16 with its handle at the frame's centre.
+// A sheet of 4 x 2 frames of 32 x 16 with its handle at the frame's centre, white and
+// translucent like most sprites (opaque frames draw in runs of their own).
 Image MakeSheet(unsigned texture) {
   std::vector<unsigned char> pixels(128 * 32 * 4, 255);
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 200;
   Image image;
   EXPECT_TRUE(platform::gl::BuildImage(image, pixels.data(), 128, 32, 32, 16, 8, 1));
   image.white.texture = texture;
@@ -155,13 +157,80 @@ TEST_F(BatchTest, OneDrawCallPerRunOfTextureAndBlend) {
   EXPECT_EQ(sink.vertices[4 * 3].v, a.white.v);
 }
 
+TEST_F(BatchTest, OpaqueFramesAtFullAlphaDrawWithoutBlending) {
+  // Frame 0 of 16 x 8 is opaque; frame 1 is too but for one pixel at alpha 254.
+  std::vector<unsigned char> pixels(32 * 8 * 4, 255);
+  pixels[(3 * 32 + 20) * 4 + 3] = 254;
+  Image image;
+  ASSERT_TRUE(platform::gl::BuildImage(image, pixels.data(), 32, 8, 16, 8, 2, 1));
+  image.white.texture = 3;
+  struct Case {
+    const char* what;
+    int frame;
+    float alpha;
+    int blend;
+    int runBlend;
+  };
+  const Case cases[] = {
+      {"opaque frame, full alpha", 0, 1, 0, platform::gl::kBlendReplace},
+      {"opaque frame, faded", 0, 0.99f, 0, 0},
+      {"opaque frame, additive", 0, 1, 1, 1},
+      {"one translucent pixel", 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink = RecordingSink{};
+    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, 640, 480);
+    batch.SetAlpha(c.alpha);
+    batch.SetBlend(c.blend);
+    batch.Sprite(image, 100, 100, 30, 2, 2, c.frame);
+    batch.Rect(0, 0, 5, 5);  // a shape after it blends as set
+    batch.Flush();
+    ASSERT_EQ(sink.runs.size(), c.runBlend == c.blend ? 1u : 2u);
+    EXPECT_EQ(sink.runs.front().blend, c.runBlend);
+    EXPECT_EQ(sink.runs.back().blend, c.blend);
+  }
+}
+
+TEST_F(BatchTest, QuadsWhollyOutsideTheFrameAreLeftOut) {
+  Image sheet = MakeSheet(3);  // frames of 32 x 16, handle at the centre
+  struct Case {
+    const char* what;
+    bool sprite;
+    float x, y;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"sprite reaching 1 pixel in from the left", true, -15, 100, true},
+      {"sprite ending on the left edge", true, -16, 100, false},
+      {"sprite below the bottom", true, 300, 488, false},
+      {"sprite over the bottom edge", true, 300, 487, true},
+      {"rectangle from the right edge on", false, 640, 10, false},
+      {"rectangle starting 1 pixel in", false, 639, 10, true},
+      {"rectangle above the top", false, 10, -10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink = RecordingSink{};
+    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, 640, 480);
+    if (c.sprite) {
+      batch.Sprite(sheet, c.x, c.y, 0, 1, 1, 0);
+    } else {
+      batch.Rect(c.x, c.y, 10, 10);
+    }
+    batch.Flush();
+    EXPECT_EQ(sink.vertices.size(), c.drawn ? 4u : 0u);
+  }
+}
+
 TEST_F(BatchTest, AFullBufferIsDrawnAndRefilledWithoutLosingQuads) {
   const int total = platform::gl::kBatchQuads + 10;
-  for (int i = 0; i < total; ++i) batch.Rect(static_cast<float>(i), 0, 1, 1);
+  for (int i = 0; i < total; ++i) batch.Rect(static_cast<float>(i % 640), static_cast<float>(i / 640), 1, 1);
   batch.Flush();
   EXPECT_EQ(sink.fills, 2);
   ASSERT_EQ(sink.vertices.size(), static_cast<size_t>(total) * 4);
-  EXPECT_FLOAT_EQ(sink.vertices[4 * (total - 1)].x, static_cast<float>(total - 1));
+  EXPECT_FLOAT_EQ(sink.vertices[4 * (total - 1)].x, static_cast<float>((total - 1) % 640));
+  EXPECT_FLOAT_EQ(sink.vertices[4 * (total - 1)].y, static_cast<float>((total - 1) / 640));
   EXPECT_EQ(batch.Quads(), total);
 }
 

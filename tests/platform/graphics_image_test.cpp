@@ -83,6 +83,49 @@ TEST_F(ImageLoadTest, FramesThatDoNotFitEndTheProgram) {
   EXPECT_NE(LoadImage(path, 16, 16, 8, 1), nullptr);  // exactly full
 }
 
+// Pictures read ahead come out exactly as LoadImage reads them itself, each cut as asked, a
+// missing one as no image and one whose frames do not fit ends the program when it is asked
+// for, not before. A file named twice is decoded once: deleting it after the first image was
+// taken does not lose the second. Ask for them out of order: each waits only for its own.
+TEST_F(ImageLoadTest, PrefetchedPicturesAreTheOnesLoadImageReads) {
+  const std::u16string sheet = WritePng("sheet.png", 64, 32);
+  const std::u16string other = WritePng("other.png", 32, 32);
+  const std::u16string missing = platform::FromUtf8(dir + "/none.png");
+  PrefetchImages({{sheet, 16, 16, 8, 1}, {other, 8, 8, 16, 0}, {missing, 8, 8, 1, 1},
+                  {other, 32, 32, 2, 1}, {sheet, 64, 32, 1, 0}});
+
+  Image* second = LoadImage(other, 8, 8, 16, 0);
+  Image* first = LoadImage(sheet, 16, 16, 8, 1);
+  ASSERT_EQ(std::remove(platform::ToUtf8(sheet).c_str()), 0);
+  Image* whole = LoadImage(sheet, 64, 32, 1, 0);
+  EXPECT_EQ(LoadImage(missing, 8, 8, 1, 1), nullptr);
+  EXPECT_THROW(LoadImage(other, 32, 32, 2, 1), hl::ExitRequest);
+
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(whole, nullptr) << "the shared file was read a second time";
+  WritePng("sheet.png", 64, 32);  // the same picture again, read without a prefetch
+  struct Case {
+    Image* got;
+    std::u16string path;
+    int fw, fh, frames, flags;
+  };
+  for (const Case& c : {Case{first, sheet, 16, 16, 8, 1}, Case{second, other, 8, 8, 16, 0},
+                        Case{whole, sheet, 64, 32, 1, 0}}) {
+    const Image* want = LoadImage(c.path, c.fw, c.fh, c.frames, c.flags);
+    SCOPED_TRACE(c.fw);
+    EXPECT_EQ(c.got->frames, want->frames);
+    EXPECT_EQ(c.got->frameWidth, want->frameWidth);
+    EXPECT_EQ(c.got->texHeight, want->texHeight);
+    EXPECT_EQ(c.got->handleX, want->handleX);
+    ASSERT_EQ(c.got->frameRects.size(), want->frameRects.size());
+    for (size_t f = 0; f < want->frameRects.size(); ++f) {
+      EXPECT_EQ(c.got->frameRects[f].u1, want->frameRects[f].u1);
+      EXPECT_EQ(c.got->frameRects[f].opaque, want->frameRects[f].opaque);
+    }
+  }
+}
+
 // A turn's render goes through the real batch: the opening full-window rectangle becomes the
 // clear, sprites of one sheet and a shape between them share a draw call, another sheet under
 // another blend opens the next, and a picture gets its texture at its first render.
