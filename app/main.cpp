@@ -1,5 +1,5 @@
 // Crumbleguard: start-up defaults, the application object, then the framework's main loop.
-#include "core/mygame.h"
+#include "app/mygame.h"
 #include "platform/platform.h"
 
 int main() {

@@ -15,8 +15,12 @@
 // ============================================================================================
 #include <benchmark/benchmark.h>
 
-#include "bench/alloc_counter.h"
-#include "core/qelo.h"
+#include "alloc_counter.h"
+#include "core/controls.h"
+#include "core/draw.h"
+#include "core/drawlist.h"
+#include "core/globals.h"
+#include "platform/platform.h"
 
 using bench::g_allocs;
 

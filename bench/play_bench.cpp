@@ -19,10 +19,14 @@
 #include <cstdlib>
 #include <new>
 
-#include "bench/alloc_counter.h"
+#include "alloc_counter.h"
+#include "app/mygame.h"
 #include "core/controls_layout.h"
-#include "core/qelo.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 using bench::g_allocs;
 

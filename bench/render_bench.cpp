@@ -29,10 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "core/draw.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
 #include "platform/gl/renderer.h"
 #include "platform/glfw/backend.h"
+#include "platform/platform.h"
 
 // ---- Allocation counting: every heap allocation of the process while `g_counting` is on ----
 extern "C" void* __libc_malloc(size_t);

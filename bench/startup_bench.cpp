@@ -30,7 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/globals.h"
 #include "platform/glfw/backend.h"
 #include "platform/internal.h"
 

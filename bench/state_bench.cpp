@@ -19,7 +19,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "online/online.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,22 +1,28 @@
 // ============================================================================================
 // assets.cpp — the asset tables and the loading screen.
 //
-// [SECTION] Loaders         LoadImg, LoadFont, LoadSFX
-// [SECTION] Loading steps   the table of what each step loads, MyGame::LoadScreen
+// [SECTION] Loaders         LoadImg, LoadFont, LoadSFX, ReleaseAssets
+// [SECTION] Loading steps   the table of what each step loads, GameLoading::LoadScreen
 // [SECTION] Loading picture the background, the falling logo tiles, "Loading" between dots
 //
 // Owns the slot tables QELO_Img, QELO_ImgD, QELO_ImgW, QELO_ImgH, QELO_SFX and QELO_Font, which
 // only the loaders write, and the loading counter QELO_Loader after start-up. Assets are loaded
-// once, one step per update, and never released; the first step has the platform read every
-// picture ahead, so each later step only takes its picture ready. A missing or broken file leaves its slot null
-// and loading goes on: the renderer skips empty image slots and PlaySFX skips empty sounds.
+// one step per update; loading a slot again frees what it held, and so does a fresh start
+// (bbInit), so restarting the game in the same process keeps one set. The first step has the
+// platform read every picture ahead, so each later step only takes its picture ready. A
+// missing or broken file leaves its slot null and loading goes on: the renderer skips empty
+// image slots and PlaySFX skips empty sounds.
 // ============================================================================================
 #include "core/assets.h"
 
 #include <string>
 #include <vector>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "core/sound.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -45,6 +51,17 @@ String ImagePath(int slot, const String& name) {
 
 bool ImageSlot(int slot) { return slot >= 0 && slot < kImgSlots; }
 
+// The slot's old picture or sound is freed before its file is read again: the slot is empty
+// meanwhile, so a load that ends the program leaves nothing freed behind in it.
+void EmptyImageSlot(int slot) {
+  FreeImage(QELO_Img[slot]);
+  QELO_Img[slot] = nullptr;
+}
+void EmptySoundSlot(int slot) {
+  FreeSound(QELO_SFX[slot]);
+  QELO_SFX[slot] = nullptr;
+}
+
 }  // namespace
 
 // ============================================================================================
@@ -56,12 +73,14 @@ int LoadImg(int slot, const String& name, int frameWidth, int frameHeight, int f
   QELO_ImgD[slot] = frames;
   QELO_ImgW[slot] = static_cast<float>(frameWidth);
   QELO_ImgH[slot] = static_cast<float>(frameHeight);
+  EmptyImageSlot(slot);
   QELO_Img[slot] = LoadImage(ImagePath(slot, name), frameWidth, frameHeight, frames, kHandleCentred);
   return 0;
 }
 
 int LoadFont(int slot, const String& name) {
   if (!ImageSlot(slot)) return 0;
+  EmptyImageSlot(slot);
   QELO_Img[slot] = LoadImage(ImagePath(slot, name), kFontFrame, kFontFrame, kFontGlyphs, kHandleCentred);
   QELO_ImgD[slot] = kFontGlyphs;
   QELO_Font = slot;  // set even when the picture is missing: Text then draws from an empty slot
@@ -71,7 +90,7 @@ int LoadFont(int slot, const String& name) {
 int LoadSFX(int slot, int file) {
   if (slot < 0 || slot >= kSfxSlots) return 0;
   const int n = file == -1 ? slot : file;
-  QELO_SFX[slot] = nullptr;
+  EmptySoundSlot(slot);
   String path;
   if (n >= 0 && n <= 9) {
     path = Decimal(QELO_GameNum) + u"/sfx/00" + Decimal(n) + u".wav";
@@ -84,6 +103,11 @@ int LoadSFX(int slot, int file) {
   }
   QELO_SFX[slot] = LoadSound(path);
   return 0;
+}
+
+void ReleaseAssets() {
+  for (int slot = 0; slot < kImgSlots; ++slot) EmptyImageSlot(slot);
+  for (int slot = 0; slot < kSfxSlots; ++slot) EmptySoundSlot(slot);
 }
 
 // ============================================================================================
@@ -209,7 +233,7 @@ void DrawLoadingPicture(int loader) {
 
 }  // namespace
 
-int MyGame::LoadScreen() {
+int GameLoading::LoadScreen() {
   RunLoadStep(QELO_Loader);
   if (QELO_Loader >= kLoaderLastStep) {
     QELO_Loader = 0;

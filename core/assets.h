@@ -14,3 +14,13 @@ int LoadFont(int slot, const String& name);
 // "<game>/sfx/00n.wav", 10..69 from "<game>/sfx/0nn.wav", 70..99 from "common/0nn.wav"; any
 // other number, or a file that fails, leaves the slot null. Returns 0.
 int LoadSFX(int slot, int file);
+// Frees every loaded picture and sound and empties all their slots (bbInit's fresh start).
+void ReleaseAssets();
+
+// The application object's loading step (MyGame inherits it, app/mygame.h).
+class GameLoading {
+ public:
+  // Runs loading step QELO_Loader, moves on to the next (0 after the last), then draws the
+  // loading picture.
+  int LoadScreen();
+};

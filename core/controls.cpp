@@ -14,8 +14,11 @@
 // ============================================================================================
 #include <cmath>
 
+#include "core/controls.h"
 #include "core/controls_layout.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "platform/platform.h"
 
 namespace {
 

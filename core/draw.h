@@ -22,6 +22,9 @@ int Rect(float x, float y, float width, float height, float handleX = 0.0f, floa
 int Triangle(float x1, float y1, float x2, float y2, float x3, float y3);
 int Line(float x1, float y1, float x2, float y2);
 int Buffer();
+// The particle pass Buffer runs first in every update, so particles lie over every screen. The
+// world owns it; the application installs it at start (bbMain). Not installed, Buffer runs none.
+void SetParticlePass(int (*pass)());
 
 // ---- Renderer ---------------------------------------------------------------------------------
 int RenderWorld(int mode);

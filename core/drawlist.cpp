@@ -15,8 +15,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/draw.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -37,6 +39,8 @@ void Rainbow(float* rgb, float angle, float amount, float base) {
     rgb[k] = Clamp(static_cast<float>(v), 0.0f, 255.0f);
   }
 }
+
+int (*g_particlePass)() = nullptr;  // installed by the application (DoParticles)
 
 std::u16string Number(int n) {
   const std::string s = std::to_string(n);
@@ -188,10 +192,12 @@ int Line(float x1, float y1, float x2, float y2) {
 // [SECTION] Commit
 // ============================================================================================
 
+void SetParticlePass(int (*pass)()) { g_particlePass = pass; }
+
 // Once per update, after the screens: particles, the frame-rate overlay, then the commit. The
 // overlay is recorded first, so its glyphs count towards the commit minimum.
 int Buffer() {
-  DoParticles();
+  if (g_particlePass != nullptr) g_particlePass();
 
   if (QELO_DebugMode == 1) {
     const int updates = static_cast<int>(QELO_Data[1]);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/assets.h"
+
 int32_t QELO_Scramble[kScrambleLen];
 float QELO_DrawStyle[kDrawStyleLen];
 float QELO_Draw[kDrawLen];
@@ -106,10 +108,9 @@ int bbInit() {
   Zero(QELO_ImgD);
   Zero(QELO_Data);
   Zero(QELO_Buffer);
-  Zero(QELO_Img);
+  ReleaseAssets();  // empties QELO_Img and QELO_SFX, freeing what an earlier start loaded
   Zero(QELO_Touch);
   Zero(QELO_Control);
-  Zero(QELO_SFX);
   Zero(QELO_ImgW);
   Zero(QELO_ImgH);
   Zero(QELO_FontKern);

@@ -6,7 +6,10 @@
 // HHMMSS followed by three random digits; together 17 digits, made at the first start and then
 // kept in the saved state (core/state.cpp).
 // ============================================================================================
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "core/state.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -16,9 +16,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/controls.h"
 #include "core/controls_layout.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/kit_numbers.h"
+#include "core/setters.h"
+#include "core/state.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -10,8 +10,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/draw.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "platform/platform.h"
 
 namespace {
 

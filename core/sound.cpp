@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <string>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "core/state.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -17,7 +17,8 @@
 
 #include <climits>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "platform/platform.h"
 
 // ============================================================================================
 // [SECTION] Text helpers

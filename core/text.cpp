@@ -10,8 +10,11 @@
 // ============================================================================================
 #include <cmath>
 
+#include "core/draw.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/kit_numbers.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -7,14 +7,17 @@
 // 20 L + k of QELO_OnName and QELO_OnScore whose pieces it holds; a shorter answer leaves the
 // rest as they were. The online tables live for the run only.
 // ============================================================================================
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "online/online.h"
+#include "platform/platform.h"
 
 int OnlineBoards() {
   const int fit = (kOnlineLen - kOnlineRanks) / kBoardStride;  // both tables have kOnlineLen
   return QELO_Levels < 0 ? 0 : (QELO_Levels > fit ? fit : QELO_Levels);
 }
 
-int MyGame::OnHttpRequestComplete(HttpRequest* request) {
+int GameOnline::OnHttpRequestComplete(HttpRequest* request) {
   // Any completion, failed or not, of this request or an older one, allows the next request.
   QELO_CanSend = 1;
   const String text = request != nullptr ? request->ResponseText() : String();
@@ -29,7 +32,7 @@ int MyGame::OnHttpRequestComplete(HttpRequest* request) {
   return 0;
 }
 
-int MyGame::ManageOnline(const String& text) {
+int GameOnline::ManageOnline(const String& text) {
   QELO_CanSend = 1;
   QELO_OnlineBoard = 1;
   const std::vector<String> pieces = SplitText(text, kFieldSeparator);

@@ -1,6 +1,7 @@
 // Online score table: scrambling, the score request's helpers and the score answer's layout.
 #pragma once
 #include "core/globals.h"
+#include "platform/platform.h"
 
 // Difficulty L's entries in the local and online score tables start at kBoardStride x L.
 constexpr int kBoardStride = 20;
@@ -26,3 +27,16 @@ constexpr char16_t kAnswerTag[] = u"OnlineScores";
 constexpr int kAnswerBoardPieces = 22;  // pieces per difficulty in the answer
 constexpr int kAnswerRankPieces = 4;    // name, score and two more per rank
 constexpr int kOnlineRanks = 5;         // the server's five best per difficulty
+
+// The score request and its answer: the application object's part of the network (MyGame
+// inherits it, app/mygame.h). The request hands the object itself to the framework as the
+// receiver of its completion.
+class GameOnline : public virtual IOnHttpRequestComplete {
+ public:
+  HttpRequest* WebRequest = nullptr;  // the score request issued last
+
+  int OnHttpRequestComplete(HttpRequest* request) override;
+  int SendScores(int mode);
+  int GetURL(const String& base, const String& payload, int flag);
+  int ManageOnline(const String& text);
+};

@@ -8,7 +8,10 @@
 // set again by any completion (online/answer.cpp), by the focus coming back and by a forced
 // send after a new name.
 // ============================================================================================
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "online/online.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ constexpr int kLocalTally = 10;  // the tally of that best game
 
 }  // namespace
 
-int MyGame::SendScores(int mode) {
+int GameOnline::SendScores(int mode) {
   if (QELO_AllowName == 0 || QELO_CanSend != 1) return 0;
   if (MyName() == kNoNameYet) return 0;  // the server hears of a player only once named
   QELO_CanSend = 0;
@@ -48,7 +51,7 @@ int MyGame::SendScores(int mode) {
   return 0;
 }
 
-int MyGame::GetURL(const String& base, const String& payload, int flag) {
+int GameOnline::GetURL(const String& base, const String& payload, int flag) {
   const String url = base + (flag == 1 ? EscapeMarkers(payload) : payload);
   // A request still out is not cancelled; each one is freed once its completion has been
   // delivered (OnHttpRequestComplete).

@@ -11,7 +11,8 @@
 // ============================================================================================
 #include <climits>
 
-#include "core/qelo.h"
+#include "core/state.h"
+#include "online/online.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/headless/headless.h"  // LiveSounds, counted here for the tests
 #include "platform/internal.h"
 #include "platform/openal/openal.h"
 
@@ -17,6 +18,8 @@ using platform::TheBackend;
 using platform::Trace;
 
 float F(int v) { return static_cast<float>(v); }
+
+int g_liveSounds = 0;  // loaded and not yet freed
 }  // namespace
 
 Sound* LoadSound(const std::u16string& path) {
@@ -29,9 +32,17 @@ Sound* LoadSound(const std::u16string& path) {
     sound->bitsPerSample = pcm.bitsPerSample;
     sound->sampleRate = pcm.sampleRate;
   }
+  if (sound) ++g_liveSounds;
   Trace("LoadSound", {}, sound.get(), path);
   if (sound) TheBackend().AdoptSound(sound.get());
-  return sound.release();  // owned by the platform for the whole run
+  return sound.release();  // owned by the platform until FreeSound
+}
+
+void FreeSound(Sound* sound) {
+  if (sound == nullptr) return;
+  TheBackend().ForgetSound(sound);
+  delete sound;
+  --g_liveSounds;
 }
 
 void PlaySound(Sound* sound, int channel, int flags) {
@@ -90,3 +101,7 @@ void AudioFocus(bool focused) {
   TheBackend().AudioFocus(focused);
 }
 }  // namespace platform
+
+namespace platform::headless {
+int LiveSounds() { return g_liveSounds; }
+}  // namespace platform::headless

@@ -50,12 +50,16 @@ class Backend {
   // ---- Graphics -----------------------------------------------------------------------------
   // A picture just decoded (premultiplied, cut into frames): its texture is due at the next render.
   virtual void AdoptImage(Image* image) = 0;
+  // A picture about to be freed: nothing may point at it afterwards, and its texture goes.
+  virtual void ForgetImage(Image* image) = 0;
   // The batch of the render under way, or nullptr outside a render (drawing is then ignored).
   virtual gl::Batch* Drawing() = 0;
 
   // ---- Audio --------------------------------------------------------------------------------
   // A sound just parsed from its file.
   virtual void AdoptSound(Sound* sound) = 0;
+  // A sound about to be freed: a channel still playing it stops, and its samples go.
+  virtual void ForgetSound(Sound* sound) = 0;
   virtual void PlaySound(Sound* sound, int channel, int flags) = 0;
   virtual void StopChannel(int channel) = 0;
   virtual void SetChannelVolume(int channel, float volume) = 0;

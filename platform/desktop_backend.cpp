@@ -51,12 +51,14 @@ class DesktopBackend final : public Backend {
   }
 
   void AdoptImage(Image* image) override { gl::QueueTexture(image); }
+  void ForgetImage(Image* image) override { gl::ForgetImage(image); }
   gl::Batch* Drawing() override { return gl::Rendering() ? &gl::RenderBatch() : nullptr; }
 
   void AdoptSound(Sound* sound) override {
     al::Upload(sound);
     std::vector<std::uint8_t>().swap(sound->pcm.data);  // the device holds the samples now
   }
+  void ForgetSound(Sound* sound) override { al::Release(sound); }
   void PlaySound(Sound* sound, int channel, int flags) override {
     al::PlaySound(sound, channel, flags);
   }

@@ -13,12 +13,15 @@
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
+#include "platform/headless/headless.h"  // LiveImages, counted here for the tests
 #include "platform/prefetch.h"
 
 namespace {
 using platform::Trace;
 
 platform::gl::Batch* Target() { return platform::TheBackend().Drawing(); }
+
+int g_liveImages = 0;  // loaded and not yet freed
 }  // namespace
 
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
@@ -30,7 +33,15 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
   if (decoded.image == nullptr) return nullptr;  // missing or not a PNG we can read
   if (!decoded.fits) Error(u"Image frame outside surface");
   platform::TheBackend().AdoptImage(decoded.image.get());
-  return decoded.image.release();  // owned by the platform for the whole run
+  ++g_liveImages;
+  return decoded.image.release();  // owned by the platform until FreeImage
+}
+
+void FreeImage(Image* image) {
+  if (image == nullptr) return;
+  platform::TheBackend().ForgetImage(image);
+  delete image;
+  --g_liveImages;
 }
 
 int ImageFrameCount(const Image* image) { return image ? image->frames : 0; }
@@ -85,3 +96,7 @@ void DrawImage(Image* image, float x, float y, float rot, float sx, float sy, in
   Trace("DrawImage", {x, y, rot, sx, sy, static_cast<float>(frame)}, image);
   if (auto* batch = Target()) batch->Sprite(*image, x, y, rot, sx, sy, frame);
 }
+
+namespace platform::headless {
+int LiveImages() { return g_liveImages; }
+}  // namespace platform::headless

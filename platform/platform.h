@@ -94,7 +94,7 @@ void UpdateAsyncEvents();
 // Drawing happens only inside OnRender. At the start of each render the matrix is the identity,
 // the colour white, alpha 1, blend 0. Coordinates are window pixels under the current matrix.
 
-struct Image;  // a picture cut into frames; owned by the platform for the whole run
+struct Image;  // a picture cut into frames; owned by the platform until FreeImage
 
 // Loads a PNG from the data folder (a relative path is looked up beside the program) and cuts it
 // into frameCount frames of frameWidth x frameHeight, left to right, wrapping rows. flags 1 puts
@@ -103,6 +103,8 @@ struct Image;  // a picture cut into frames; owned by the platform for the whole
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags);
 int ImageFrameCount(const Image* image);
+// Releases a picture LoadImage returned (null does nothing); its texture goes at the next render.
+void FreeImage(Image* image);
 
 // One picture that LoadImage will be asked for, with the same arguments.
 struct ImageRequest {
@@ -133,10 +135,12 @@ void DrawImage(Image* image, float x, float y, float rotation, float scaleX, flo
 
 // ---- Audio ----------------------------------------------------------------------------------
 
-struct Sound;  // a loaded sound effect; owned by the platform for the whole run
+struct Sound;  // a loaded sound effect; owned by the platform until FreeSound
 
 // Loads a RIFF WAV (PCM 8 or 16 bit, mono or stereo) from the data folder; nullptr on failure.
 Sound* LoadSound(const std::u16string& path);
+// Releases a sound LoadSound returned (null does nothing); a channel still playing it stops.
+void FreeSound(Sound* sound);
 void PlaySound(Sound* sound, int channel, int flags);  // a null sound plays nothing
 void StopChannel(int channel);
 void SetChannelVolume(int channel, float volume);  // 0 silent .. 1 full

@@ -2,8 +2,8 @@
 // buttons.cpp — the widgets the menus are built from: the text button, the vertical list menu
 // and the image button.
 //
-// [SECTION] Text button   MyGame::TBut
-// [SECTION] List menu     MyGame::Menu_Basic
+// [SECTION] Text button   GameMenus::TBut
+// [SECTION] List menu     GameMenus::Menu_Basic
 // [SECTION] Image button  Button
 //
 // The widgets are immediate-mode: the owning screen calls them once per update, each call
@@ -24,7 +24,14 @@
 // highlights it (98) and locks; the held pointer then keeps the latch set, so dragging onto
 // another row changes nothing; after a release, a press on the highlighted row chooses it (99).
 // ============================================================================================
-#include "core/qelo.h"
+#include "core/controls.h"
+#include "core/controls_layout.h"
+#include "core/draw.h"
+#include "core/drawlist.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "core/sound.h"
+#include "screens/screens.h"
 #include "screens/widgets.h"
 
 using namespace screens;
@@ -42,7 +49,7 @@ String g_buttonText;
 // Draws the label starting at x with its line centred on y ("> " in front when focus is 1,
 // nothing at all for a focus other than 0 or 1). Returns 1 while a pointer is down on the
 // drawn text's box, h - 8 units high. Before the font is loaded the box has no width.
-int MyGame::TBut(float x, float y, const String& label, int focus, int h) {
+int GameMenus::TBut(float x, float y, const String& label, int focus, int h) {
   int end = 0;
   if (focus == 0 || focus == 1) {
     g_buttonText.assign(focus == 1 ? u"> " : u"");
@@ -69,7 +76,7 @@ constexpr float kBackAlpha = 0.75f;
 // Returns the 1-based number of the entry chosen in this update, or -1. Back (the arrow, button
 // 2, button 3 or the menu control) turns the page to the title buttons. The curtain slide opens
 // by 32 units on every call.
-int MyGame::Menu_Basic(const std::vector<String>& items) {
+int GameMenus::Menu_Basic(const std::vector<String>& items) {
   const int n = static_cast<int>(items.size());
   QELO_Levels = n;
   QELO_MenuPos[kMenuSlide] += 32;

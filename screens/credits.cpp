@@ -19,8 +19,13 @@
 #include <cstdio>
 #include <string>
 
+#include "core/controls.h"
 #include "core/controls_layout.h"
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/sound.h"
+#include "platform/platform.h"
+#include "screens/options.h"
 #include "screens/widgets.h"
 
 namespace {

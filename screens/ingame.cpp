@@ -12,7 +12,13 @@
 // ============================================================================================
 #include <algorithm>
 
-#include "core/qelo.h"
+#include "core/controls.h"
+#include "core/controls_layout.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "core/sound.h"
+#include "screens/screens.h"
 #include "screens/widgets.h"
 
 using namespace screens;

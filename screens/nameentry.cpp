@@ -19,8 +19,14 @@
 // ============================================================================================
 #include <algorithm>
 
+#include "core/controls.h"
 #include "core/controls_layout.h"
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/sound.h"
+#include "core/state.h"
+#include "platform/platform.h"
+#include "screens/options.h"
 #include "screens/widgets.h"
 
 namespace {

@@ -23,8 +23,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/controls.h"
 #include "core/controls_layout.h"
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/setters.h"
+#include "core/sound.h"
+#include "core/state.h"
+#include "platform/platform.h"
 #include "screens/widgets.h"
 
 namespace {

@@ -17,7 +17,15 @@
 #include <cmath>
 #include <string>
 
-#include "core/qelo.h"
+#include "core/controls.h"
+#include "core/controls_layout.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "core/random.h"
+#include "core/sound.h"
+#include "platform/platform.h"
+#include "screens/screens.h"
 #include "screens/widgets.h"
 
 using namespace screens;

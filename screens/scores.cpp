@@ -13,8 +13,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "platform/platform.h"
+#include "screens/screens.h"
 #include "screens/widgets.h"
+#include "world/layout.h"
 
 using namespace screens;
 

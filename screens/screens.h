@@ -1,23 +1,10 @@
 // Screens: buttons, title and difficulty menus, pause menu, in-game overlay, end banner,
 // score displays.
 #pragma once
+#include <vector>
+
 #include "core/globals.h"
-
-// ---- QELO_MenuPos slots of these screens ---------------------------------------------------
-constexpr int kMenuPage = 0;           // 1 title buttons, 2 difficulty list
-constexpr int kMenuTitleSel = 1;       // highlighted title button, 0-based
-constexpr int kMenuListSel = 2;        // highlighted difficulty, 0-based
-constexpr int kMenuSlide = 5;          // curtains: 0 closed (title page) .. jscrw open (list)
-constexpr int kMenuArtSlide = 10;      // title artwork slide, -64 .. 140
-constexpr int kMenuListCount = 12;     // entries of the list shown last (the score board reads it)
-constexpr int kMenuPauseSel = 40;      // pause option: 0 quit, 1 resume, 2 options
-constexpr int kMenuPauseX = 41;        // x of the pause buttons' column, -64 .. 64
-constexpr int kMenuPauseIdle = 42;     // updates since the last pause highlight move or pointer use
-constexpr int kMenuPauseCog = 43;      // angle of the turning options icon
-constexpr int kMenuOverlayStart = 47;  // set when the title opens options (128) or name entry (0)
-
-constexpr int kPageTitle = 1;
-constexpr int kPageList = 2;
+#include "core/menu_slots.h"
 
 // ---- The pause toy (float array `paused`) ----------------------------------------------------
 constexpr int kToyPaddle = 0;      // paddle angle, degrees clockwise from straight up
@@ -34,6 +21,18 @@ constexpr int kToyTrail = 10;      // trail point i at kToyTrail + 5 i: bearing,
 constexpr int kToyTrailStride = 5;
 constexpr int kToyTrailMax = 899;  // trail points 1 .. 899
 constexpr float kToyRadius = 196.0f;
+
+// The menus: the application object's part of the screens (MyGame inherits it, app/mygame.h).
+class GameMenus {
+ public:
+  // Text button: the label from x, its line centred on y; 1 while a pointer is down on it.
+  int TBut(float x, float y, const String& label, int focus, int h);
+  // The vertical list menu; the 1-based entry chosen in this update, or -1.
+  int Menu_Basic(const std::vector<String>& items);
+  int MainMenu();     // the screen of mode 0
+  int Menu_A();       // the title buttons without the name entry
+  int Menu_A_Plus();  // the title buttons with the name entry
+};
 
 // Image button: draws frame `frame` of image slot img centred on (x, y) in the current style;
 // returns 1 while a pointer is down on the square of the frame's width (times the style's scale).

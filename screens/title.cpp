@@ -2,8 +2,8 @@
 // title.cpp — the screen of mode 0: the title artwork, the curtains, the logo, the score board,
 // and its two pages: the title buttons and the difficulty list.
 //
-// [SECTION] Title screen    MyGame::MainMenu, Curtains
-// [SECTION] Title buttons   MyGame::Menu_A, MyGame::Menu_A_Plus
+// [SECTION] Title screen    GameMenus::MainMenu, Curtains
+// [SECTION] Title buttons   GameMenus::Menu_A, GameMenus::Menu_A_Plus
 //
 // Owns QELO_MenuPos kMenuTitleSel and kMenuArtSlide; turns kMenuPage (Start Game) and moves
 // kMenuSlide with the list (Menu_Basic opens it by 32 per update, the title page closes it by 32).
@@ -14,7 +14,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/qelo.h"
+#include "core/controls.h"
+#include "core/controls_layout.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "core/state.h"
+#include "screens/screens.h"
 #include "screens/widgets.h"
 
 using namespace screens;
@@ -39,7 +45,7 @@ const std::vector<String>& Difficulties() {
 // ============================================================================================
 
 namespace {
-void DifficultyList(MyGame* game) {
+void DifficultyList(GameMenus* game) {
   const int chosen = game->Menu_Basic(Difficulties());
   if (chosen == -1) return;
   // The page stays on the list, so the menu comes back here after the game.
@@ -49,7 +55,7 @@ void DifficultyList(MyGame* game) {
 }
 }  // namespace
 
-int MyGame::MainMenu() {
+int GameMenus::MainMenu() {
   SetCLSCol(80, 140, 80, 1.0f);
 
   const int t = QELO_MenuPos[kMenuArtSlide];
@@ -181,7 +187,7 @@ void TitleAct(TitleAction action) {
 // One update of the title column. Unlike the difficulty list it does not wrap around, and its
 // latch watches up, down, button 1, button 2 and the pointer only. The Quit row, always the last
 // of `rows`, exists only when HasQuit is 1.
-void TitleColumn(MyGame* game, const TitleAction* rows, int count, const TitleLayout& layout) {
+void TitleColumn(GameMenus* game, const TitleAction* rows, int count, const TitleLayout& layout) {
   const int shown = HasQuit == 1 ? count : count - 1;
   const int last = shown - 1;
   const int y0 = jscrh - (HasQuit != 0 ? layout.topWithQuit : layout.topWithoutQuit);
@@ -228,12 +234,12 @@ void TitleColumn(MyGame* game, const TitleAction* rows, int count, const TitleLa
 
 }  // namespace
 
-int MyGame::Menu_A() {
+int GameMenus::Menu_A() {
   TitleColumn(this, kRowsA, static_cast<int>(std::size(kRowsA)), kLayoutA);
   return 0;
 }
 
-int MyGame::Menu_A_Plus() {
+int GameMenus::Menu_A_Plus() {
   TitleColumn(this, kRowsAPlus, static_cast<int>(std::size(kRowsAPlus)), kLayoutAPlus);
   return 0;
 }

@@ -2,7 +2,7 @@
 # Installs every Debian package the project needs, when missing. Safe to run again.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang clang-tidy libclang-rt-14-dev
   libglfw3-dev libgl-dev libgl1-mesa-dri libopenal-dev libopenal1 libcurl4-openssl-dev
   libstb-dev libvorbis-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

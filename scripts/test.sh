@@ -8,6 +8,8 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+# Static checks of our own code (.clang-tidy) on the build's compile commands.
+bash scripts/tidy.sh
 # Unit and scenario tests in parallel; then the end-to-end tests one at a time, since each runs
 # the real program on software OpenGL and needs the machine to itself to keep its timing.
 (cd build && ctest --output-on-failure -j "$jobs" -E '^e2e_')

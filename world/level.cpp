@@ -2,11 +2,11 @@
 // level.cpp — the level: walls, the distance field that enemies follow, and the placement and
 // relocation of enemies and pickups.
 //
-// [SECTION] Cells         MyGame::isSolid, MyGame::Put
+// [SECTION] Cells         GamePlay::isSolid, GamePlay::Put
 // [SECTION] Placement     the shared cell search of the generator and of relocation
-// [SECTION] Generator     MyGame::GetLev
-// [SECTION] Distance      MyGame::Seek
-// [SECTION] Relocation    MyGame::MoveMe
+// [SECTION] Generator     GamePlay::GetLev
+// [SECTION] Distance      GamePlay::Seek
+// [SECTION] Relocation    GamePlay::MoveMe
 //
 // Owns grid (every field) and the placement fields of obj (type, position, speed, hit points,
 // awake). Every random draw comes from the one generator, in the order the level's identity
@@ -36,7 +36,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 using world::CellIndex;
 using world::InCells;
@@ -254,9 +257,9 @@ const world::LevelStats& world::LastLevelStats() { return g_stats; }
 // [SECTION] Cells
 // ============================================================================================
 
-int MyGame::isSolid(float v) { return IsWallType(v) ? 1 : 0; }
+int GamePlay::isSolid(float v) { return IsWallType(v) ? 1 : 0; }
 
-int MyGame::Put(int x, int y, float v) {
+int GamePlay::Put(int x, int y, float v) {
   PutType(x, y, v);
   return 0;
 }
@@ -265,7 +268,7 @@ int MyGame::Put(int x, int y, float v) {
 // [SECTION] Generator
 // ============================================================================================
 
-int MyGame::GetLev() {
+int GamePlay::GetLev() {
   g_stats = world::LevelStats{};
   const float tile = world::Tile();
   const int enemies = QELO_GameType == 2 ? 11 : QELO_GameType == 3 ? 17 : 7;
@@ -316,7 +319,7 @@ void Push(int list, int cell) {
 
 }  // namespace
 
-int MyGame::Seek() {
+int GamePlay::Seek() {
   const float W = world::CellsW(), H = world::CellsH(), tile = world::Tile();
   float phase = plr[kPlrSeekPhase] + 1.0f;
   if (phase == 5.0f) phase = 1.0f;
@@ -382,7 +385,7 @@ int MyGame::Seek() {
 // [SECTION] Relocation
 // ============================================================================================
 
-int MyGame::MoveMe(int a) {
+int GamePlay::MoveMe(int a) {
   if (a < 0 || a + kObjStride > kObjLen) return 0;
   const float tile = world::Tile();
   const NearRule rule{plr[kPlrX] / tile, plr[kPlrY] / tile, 15.0f, 10.0f};

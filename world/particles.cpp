@@ -10,7 +10,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "platform/platform.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 namespace {
 

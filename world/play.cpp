@@ -7,7 +7,7 @@
 // [SECTION] Light         fade and tiles, the light cone
 // [SECTION] Player        control direction, turning, walking, firing
 // [SECTION] Objects       pickups, enemies (steering, wobble, waking, catching, hits)
-// [SECTION] Update        MyGame::Game
+// [SECTION] Update        GamePlay::Game
 //
 // Owns the light field of grid, the player's position, heading, score, tally and ammunition in
 // plr, the enemies' heading, wobble and awake fields in obj, and kdis entries 10 (the fire
@@ -23,8 +23,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/controls.h"
 #include "core/controls_layout.h"
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "core/sound.h"
+#include "platform/platform.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 using world::CellIndex;
 using world::InCells;
@@ -32,6 +39,8 @@ using world::IsWallCell;
 using world::IsWallType;
 
 namespace {
+
+ScorePanelCall g_scorePanel = nullptr;  // installed by the application (ShowScores)
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
@@ -234,7 +243,7 @@ void Fire() {
 // [SECTION] Objects
 // ============================================================================================
 
-void Pickup(MyGame* game, int k) {
+void Pickup(GamePlay* game, int k) {
   const int a = kObjStride * k;
   const float tile = world::Tile();
   const float x = obj[a + kObjX], y = obj[a + kObjY];
@@ -293,7 +302,7 @@ void Steer(int a) {
   obj[a + kObjY] = y;
 }
 
-void Enemy(MyGame* game, int a) {
+void Enemy(GamePlay* game, int a) {
   const float tile = world::Tile();
   if (obj[a + kObjAwake] == 1.0f) Steer(a);
 
@@ -368,7 +377,9 @@ void DrawAmmo() {
 // [SECTION] Update
 // ============================================================================================
 
-int MyGame::Game() {
+void SetScorePanel(ScorePanelCall panel) { g_scorePanel = panel; }
+
+int GamePlay::Game() {
   SetCLSCol(0, 0, 0, 1.0f);
 
   int frameOffset = 0;  // the tiles flicker through other frames in the updates after a shot
@@ -393,7 +404,7 @@ int MyGame::Game() {
   }
 
   Seek();
-  ShowScores(1, 1, 0, 0, 0, 0);
+  if (g_scorePanel != nullptr) g_scorePanel(1, 1, 0, 0, 0, 0);
   if (QELO_ScreenshotMode != 1) DrawAmmo();
   return 0;
 }

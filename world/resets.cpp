@@ -5,7 +5,10 @@
 // ============================================================================================
 #include <cstring>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 int FreeObj(int count, int stride) {
   for (int i = 0; i <= count; ++i) {

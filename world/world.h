@@ -4,6 +4,23 @@
 #include "core/globals.h"
 #include "world/layout.h"
 
+// The level and the play routine: the application object's part of the world (MyGame inherits
+// it, app/mygame.h).
+class GamePlay {
+ public:
+  int GetLev();               // a fresh level and its objects (world/level.cpp)
+  int Seek();                 // the distance field's next phase
+  int MoveMe(int a);          // moves object record a to a free cell
+  int isSolid(float v);       // 1 for a wall cell type
+  int Put(int x, int y, float v);
+  int Game();                 // one update of play (world/play.cpp)
+};
+
+// The score panel the play routine draws after the objects in every update. The screens own it;
+// the application installs it at start (bbMain). Not installed, play draws no panel.
+using ScorePanelCall = int (*)(int, int, int, int, int, int);
+void SetScorePanel(ScorePanelCall panel);
+
 int WhichWayDoIGo(float from, float to, int lo, int hi);
 float Dist(float x1, float y1, float x2, float y2);
 int EndGame(int reason);

@@ -3,7 +3,8 @@
 //
 // PURPOSE
 //   LoadImage decodes a PNG into an Image here (premultiplied, cut into frames); the renderer
-//   creates the texture at its next render and frees the pixels. Images live for the whole run.
+//   creates the texture at its next render and frees the pixels. An image lives until FreeImage;
+//   its texture is deleted at the render after that.
 //
 // TEXTURE LAYOUT
 //   The picture's own rows, then kWhiteRows extra rows: one transparent row (so that filtering at

@@ -3,11 +3,12 @@
 // one shader (texture x premultiplied vertex colour), a draw call per run.
 //
 // [SECTION] Set-up       RendererInit and its helpers
-// [SECTION] Textures     QueueTexture, CreatePendingTextures
+// [SECTION] Textures     QueueTexture, ForgetImage, DeleteRetiredTextures
 // [SECTION] Frame        RendererBegin, RendererEnd, the sink that draws a fill
 // ============================================================================================
 #include "platform/gl/renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -53,6 +54,7 @@ struct RendererState {
   GLuint vertexBuffer = 0, indexBuffer = 0;
   Image whiteImage;  // a 1 x 1 picture: the texture of shapes drawn before any image
   std::vector<Image*> pending;
+  std::vector<GLuint> retired;  // textures of freed pictures, deleted at the next render
   int width = 0, height = 0;
   GLuint boundTexture = 0;
   int blend = -1;
@@ -215,11 +217,28 @@ void QueueTexture(Image* image) {
   if (image != nullptr) R.pending.push_back(image);
 }
 
+void ForgetImage(Image* image) {
+  R.pending.erase(std::remove(R.pending.begin(), R.pending.end(), image), R.pending.end());
+  if (image->white.texture != 0) R.retired.push_back(image->white.texture);
+}
+
+namespace {
+// Deletes the textures of pictures freed since the last render. A deleted texture that was bound
+// leaves the binding at 0, so the cached binding is forgotten too.
+void DeleteRetiredTextures() {
+  if (R.retired.empty()) return;
+  glDeleteTextures(static_cast<GLsizei>(R.retired.size()), R.retired.data());
+  R.retired.clear();
+  R.boundTexture = 0;
+}
+}  // namespace
+
 // ============================================================================================
 // [SECTION] Frame
 // ============================================================================================
 
 void RendererBegin(int width, int height) {
+  DeleteRetiredTextures();
   for (Image* image : R.pending) CreateTexture(*image);
   R.pending.clear();
 

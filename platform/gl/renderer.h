@@ -32,5 +32,8 @@ bool Rendering();
 
 // Queues `image` for texture creation at the next RendererBegin.
 void QueueTexture(Image* image);
+// The picture is about to be freed: it leaves the queue, and its texture (if it has one yet) is
+// deleted at the next RendererBegin.
+void ForgetImage(Image* image);
 
 }  // namespace platform::gl

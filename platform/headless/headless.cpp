@@ -87,10 +87,15 @@ class HeadlessBackend final : public Backend {
     std::vector<unsigned char>().swap(image->pixels);
     H.untextured.push_back(image);
   }
+  void ForgetImage(Image* image) override {
+    H.untextured.erase(std::remove(H.untextured.begin(), H.untextured.end(), image),
+                       H.untextured.end());
+  }
   gl::Batch* Drawing() override { return H.rendering ? H.batch.get() : nullptr; }
 
   // Silent: the samples stay in the Sound for the tests to look at.
   void AdoptSound(Sound*) override {}
+  void ForgetSound(Sound*) override {}
   void PlaySound(Sound*, int, int) override {}
   void StopChannel(int) override {}
   void SetChannelVolume(int, float) override {}

@@ -98,6 +98,11 @@ struct Frame {
 };
 const Frame& LastFrame();
 
+// ---- Loaded assets -----------------------------------------------------------------------------
+// Pictures and sounds loaded and not yet freed, whichever backend loaded them.
+int LiveImages();
+int LiveSounds();
+
 // ---- Main loop ------------------------------------------------------------------------------
 // One turn of the main loop as the real backend runs it: render once through the real batch
 // (recorded calls of the previous turn are cleared first), then `updates` fixed updates, each

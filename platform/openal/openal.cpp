@@ -100,6 +100,9 @@ struct AudioState {
   float musicVolume = 1.0f;
 };
 AudioState g_audio;
+// Counts the openings of the device, so that a buffer of a device closed since is never deleted
+// from the one opened after it (buffer names start over with every device).
+unsigned g_openings = 0;
 
 void Close();
 
@@ -116,6 +119,7 @@ bool Open() {
     std::fill(std::begin(a.sources), std::end(a.sources), 0u);
     return false;
   }
+  ++g_openings;
   // Close the device before the library's own clean-up at exit: the wave writer completes its
   // file header then, and OpenAL does not complain about a device left open.
   static bool closeAtExit = false;
@@ -201,6 +205,27 @@ void Upload(Sound* sound) {
     return;
   }
   sound->buffer = buffer;
+  sound->device = g_openings;
+}
+
+void Release(Sound* sound) {
+  if (sound == nullptr || sound->buffer == 0) return;
+  const bool open = g_audio.sources[0] != 0;  // never opens the device just to free
+  if (open && sound->device == g_openings) {  // else its device is gone, and the buffer with it
+    // A buffer still attached to a source cannot be deleted.
+    AlLibrary& al = g_audio.al;
+    for (int channel = 0; channel < kEffectChannels; ++channel) {
+      const ALuint s = g_audio.sources[channel];
+      ALint attached = 0;
+      al.alGetSourcei(s, AL_BUFFER, &attached);
+      if (static_cast<ALuint>(attached) != sound->buffer) continue;
+      al.alSourceStop(s);
+      al.alSourcei(s, AL_BUFFER, 0);
+      g_audio.focusPaused[channel] = false;
+    }
+    al.alDeleteBuffers(1, &sound->buffer);
+  }
+  sound->buffer = 0;
 }
 
 void PlaySound(const Sound* sound, int channel, int flags) {

@@ -29,6 +29,7 @@ struct Sound {
   platform::wav::Pcm pcm;
   int frames = 0, channels = 0, bitsPerSample = 0, sampleRate = 0;
   unsigned buffer = 0;  // the AL buffer, 0 when no device
+  unsigned device = 0;  // which opening of the device holds that buffer (see Release)
 };
 
 namespace platform::openal {
@@ -41,6 +42,8 @@ constexpr int kMusicChannel = -1;  // ChannelState's name for the music channel
 bool Ready();
 // Uploads the effect's samples into an AL buffer (nothing without a device).
 void Upload(Sound* sound);
+// Deletes the effect's AL buffer, stopping first every channel that holds it.
+void Release(Sound* sound);
 
 void PlaySound(const Sound* sound, int channel, int flags);
 void StopChannel(int channel);

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/mygame.h"
+#include "core/assets.h"
+#include "core/draw.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
 #include "platform/openal/openal.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -79,7 +83,7 @@ class Assets : public testing::Test {
 };
 
 TEST_F(Assets, EffectFileNames) {
-  Sound stale;
+  WriteWav(dir_ / "stale.wav");  // the sound each slot holds before it is loaded again
   struct Case {
     int slot, file;
     const char* path;  // nullptr: nothing is loaded
@@ -92,10 +96,13 @@ TEST_F(Assets, EffectFileNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "LoadSFX(" << c.slot << ", " << c.file << ")");
+    QELO_SFX[c.slot] = LoadSound(u"stale.wav");
+    ASSERT_NE(QELO_SFX[c.slot], nullptr);
+    const int live = platform::headless::LiveSounds();
     platform::headless::ClearCalls();
-    QELO_SFX[c.slot] = &stale;
     LoadSFX(c.slot, c.file);
     EXPECT_EQ(QELO_SFX[c.slot], nullptr);  // emptied first; the file is missing here
+    EXPECT_EQ(platform::headless::LiveSounds(), live - 1) << "the old sound was freed";
     if (c.path == nullptr) {
       EXPECT_TRUE(LoadedSounds().empty());
     } else {
@@ -270,6 +277,33 @@ TEST_F(Assets, LoadingRunsSixtyOneUpdates) {
   EXPECT_EQ(QELO_Set[100], 1);
   EXPECT_NE(QELO_SFX[96], nullptr);
   EXPECT_EQ(QELO_SFX[2], nullptr);
+}
+
+// Restarting the game in the same process (the title's Quit in a soak run, bbMain again) loads
+// every slot again: what the slots held before is freed, so one set of assets stays loaded.
+TEST_F(Assets, LoadingAgainKeepsOneSetOfAssets) {
+  WriteLoadingData();
+  MyGame game;
+  // Loaded and not freed, counted from what is alive before this test's first load.
+  const int imagesBefore = platform::headless::LiveImages();
+  const int soundsBefore = platform::headless::LiveSounds();
+  auto images = [&] { return platform::headless::LiveImages() - imagesBefore; };
+  auto sounds = [&] { return platform::headless::LiveSounds() - soundsBefore; };
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE(testing::Message() << "start " << start);
+    if (start > 1) {
+      bbInit();  // a fresh start: nothing of the last one stays loaded
+      QELO_GameNum = 530;
+      EXPECT_EQ(images(), 0);
+      EXPECT_EQ(sounds(), 0);
+    }
+    for (int update = 1; update <= kLoaderLastStep; ++update) game.LoadScreen();
+    ASSERT_EQ(QELO_Loader, 0);
+    // Logo tiles, whole logo, font, game logo, one particle sheet; the loading sound, which the
+    // first two steps both load.
+    EXPECT_EQ(images(), 5);
+    EXPECT_EQ(sounds(), 1);
+  }
 }
 
 // With no data at all the loading still runs its 61 updates, then the title menu takes over in

@@ -4,7 +4,12 @@
 
 #include <cstring>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/controls.h"
+#include "core/controls_layout.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
+#include "core/state.h"
 #include "platform/glfw/devices.h"
 #include "platform/headless/headless.h"
 

@@ -1,7 +1,9 @@
 // The draw style and the recording list: record layout, clamps, limits and the commit.
 #include <gtest/gtest.h>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/drawlist.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -6,8 +6,14 @@
 #include <iterator>
 #include <string>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/controls.h"
+#include "core/draw.h"
+#include "core/drawlist.h"
+#include "core/globals.h"
+#include "core/state.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "platform/state_store.h"
 
 namespace headless = platform::headless;

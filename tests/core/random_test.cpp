@@ -3,7 +3,8 @@
 
 #include <set>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/random.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <string>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/drawlist.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -47,16 +50,14 @@ const Call* First(const std::string& op) {
 }
 
 // A 64 x 32 picture cut into two 32 x 32 frames, written once to a temporary file.
+// A fresh picture each call: put in a slot, it belongs to the game, and the next bbInit frees it.
 Image* TwoFrameImage() {
-  static Image* image = [] {
-    const testsupport::TempDir dir("cg-render-test");
-    if (dir.path().empty()) return static_cast<Image*>(nullptr);
-    const std::string file = dir.path() + "/two.png";
-    std::vector<unsigned char> rgba(64 * 32 * 4, 200);
-    stbi_write_png(file.c_str(), 64, 32, 4, rgba.data(), 64 * 4);
-    return LoadImage(platform::FromUtf8(file), 32, 32, 2, 1);
-  }();
-  return image;
+  const testsupport::TempDir dir("cg-render-test");
+  if (dir.path().empty()) return nullptr;
+  const std::string file = dir.path() + "/two.png";
+  std::vector<unsigned char> rgba(64 * 32 * 4, 200);
+  stbi_write_png(file.c_str(), 64, 32, 4, rgba.data(), 64 * 4);
+  return LoadImage(platform::FromUtf8(file), 32, 32, 2, 1);
 }
 
 void Commit() {

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/sound.h"
+#include "core/state.h"
 #include "platform/headless/headless.h"
 #include "platform/openal/openal.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -35,6 +38,10 @@ class Sfx : public testing::Test {
     QELO_Set[kSetSfxVolume] = 7;
     QELO_Set[kSetMusicVolume] = 7;
     for (int n : {0, 2, 90, 95, 96, 99}) QELO_SFX[n] = &g_effect;
+  }
+  // The stand-in is not the game's to free: the slots are emptied before the next fresh start.
+  void TearDown() override {
+    for (Sound*& sound : QELO_SFX) sound = nullptr;
   }
 };
 

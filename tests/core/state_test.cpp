@@ -5,8 +5,10 @@
 #include <climits>
 #include <vector>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/state.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "platform/state_store.h"
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/drawlist.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -1,8 +1,11 @@
 // Fuzz target: the score answer's reader on arbitrary answer bodies, decoded from UTF-8 as the
 // HTTP layer delivers them. Half the inputs get the tag and a separator put in front, so most
 // runs reach the board parsing.
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/globals.h"
+#include "online/online.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::headless::Enable();

@@ -3,8 +3,11 @@
 // the platform's decoding (what the state store really hands over).
 #include <cstring>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "online/online.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::headless::Enable();

@@ -3,7 +3,10 @@
 
 #include <vector>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "platform/platform.h"
 
 namespace {
 

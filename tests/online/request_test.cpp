@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/globals.h"
 #include "fixtures/score_server.h"
+#include "online/online.h"
 #include "platform/headless/headless.h"
 #include "platform/http.h"
+#include "platform/platform.h"
 #include "platform/state_store.h"
 
 namespace {

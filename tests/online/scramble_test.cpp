@@ -1,7 +1,8 @@
 // The score request's cipher and its URL escapes.
 #include <gtest/gtest.h>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "online/online.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The credits table and the credits screen: timing, fast forward, closing, resuming.
 #include <vector>
 
+#include "core/globals.h"
 #include "options_fixture.h"
+#include "screens/options.h"
 
 namespace overlaytest {
 namespace {

@@ -2,8 +2,11 @@
 // per-update sampling and the dispatch, from the title menu into a game and back.
 #include <gtest/gtest.h>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "screens/screens.h"
 
 namespace {

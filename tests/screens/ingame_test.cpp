@@ -2,6 +2,8 @@
 // timeline and words.
 #include <cmath>
 
+#include "core/globals.h"
+#include "core/menu_slots.h"
 #include "screens/screens.h"
 #include "screens_fixture.h"
 

@@ -1,5 +1,10 @@
 // The title menu and the difficulty list: keys, pointer and the press latch, one update per row
 // of each table; the slides of the title screen; what the title buttons open.
+#include "app/mygame.h"
+#include "core/controls.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
 #include "screens/screens.h"
 #include "screens_fixture.h"
 

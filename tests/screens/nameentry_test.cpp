@@ -2,7 +2,11 @@
 #include <set>
 #include <vector>
 
+#include "core/controls.h"
+#include "core/globals.h"
+#include "core/state.h"
 #include "options_fixture.h"
+#include "screens/options.h"
 
 namespace overlaytest {
 namespace {

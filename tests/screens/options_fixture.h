@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/controls.h"
+#include "core/globals.h"
+#include "core/sound.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 
 namespace overlaytest {
 

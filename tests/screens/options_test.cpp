@@ -1,7 +1,9 @@
 // The options screen: scrolling, dragging, notches, key steps, activation and closing.
 #include <vector>
 
+#include "core/globals.h"
 #include "options_fixture.h"
+#include "screens/options.h"
 
 namespace overlaytest {
 namespace {

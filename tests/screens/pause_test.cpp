@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/controls.h"
+#include "core/globals.h"
+#include "core/menu_slots.h"
 #include "screens/screens.h"
 #include "screens_fixture.h"
 

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <optional>
 
+#include "core/globals.h"
+#include "core/menu_slots.h"
 #include "screens/screens.h"
 #include "screens_fixture.h"
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/qelo.h"
+#include "core/draw.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
 #include "platform/openal/openal.h"
+#include "platform/platform.h"
 
 namespace screens_test {
 
@@ -59,6 +61,10 @@ class ScreensTest : public ::testing::Test {
     QELO_SFX[96] = &effects[0];
     QELO_SFX[98] = &effects[1];
     QELO_SFX[99] = &effects[2];
+  }
+  // The stand-ins are not the game's to free: the slots are emptied before the next fresh start.
+  void TearDown() override {
+    for (Sound*& sound : QELO_SFX) sound = nullptr;
   }
 
   // Begins an update: an empty draw list, a reset style, no recorded calls, and `in` sampled.

@@ -15,7 +15,8 @@
 #include <random>
 #include <string>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
 #include "support/temp_dir.h"
 

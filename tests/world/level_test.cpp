@@ -8,8 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/qelo.h"
-#include "tests/world/reference_level.h"
+#include "app/mygame.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "reference_level.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 namespace {
 

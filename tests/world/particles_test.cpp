@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 namespace {
 

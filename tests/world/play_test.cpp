@@ -4,10 +4,15 @@
 
 #include <cmath>
 
+#include "app/mygame.h"
+#include "core/assets.h"
 #include "core/controls_layout.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/random.h"
 #include "platform/headless/headless.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 namespace {
 

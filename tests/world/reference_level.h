@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "world/layout.h"
 
 namespace reflevel {
 

@@ -3,8 +3,10 @@
 
 #include <vector>
 
-#include "core/qelo.h"
+#include "core/globals.h"
 #include "platform/headless/headless.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 TEST(Resets, FreeObjFindsTheFirstFreeSlotUpToCountInclusive) {
   bbInit();

@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/mygame.h"
+#include "core/controls_layout.h"
 #include "core/drawlist.h"
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/setters.h"
 #include "platform/headless/headless.h"
 #include "platform/state_store.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 namespace hl = platform::headless;
 

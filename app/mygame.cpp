@@ -1,17 +1,25 @@
 // ============================================================================================
 // mygame.cpp — the application object: start-up, the per-update dispatch over modes and
-// overlays, the render hook, and the module's setters.
+// overlays, and the render hook. The only code that calls into world, screens and online each
+// update; the setters of flags and modes live in core/setters.cpp.
 //
 // [SECTION] Start-up        bbMain, MyGame::OnCreate
 // [SECTION] Heart beat      MyGame::OnUpdate, MyGame::OnRender, MyGame::OnResume
-// [SECTION] Setters         AllowName ... SetSet, FullscreenFlip
 //
 // Mode numbers (QELO_GameMode): 0 title menu, 1 back to the menu, 10 playing, 11 start a game.
 // Overlay numbers (QELO_OptCred): 0 none, 1 options, 2 credits, 3 name entry.
 // ============================================================================================
-#include "core/mygame.h"
+#include "app/mygame.h"
 
-#include "core/qelo.h"
+#include "core/controls.h"
+#include "core/draw.h"
+#include "core/globals.h"
+#include "core/state.h"
+#include "online/online.h"
+#include "platform/platform.h"
+#include "screens/options.h"
+#include "screens/screens.h"
+#include "world/world.h"
 
 namespace {
 MyGame* g_game = nullptr;
@@ -29,6 +37,8 @@ MyGame* TheGame() { return g_game; }
 int bbMain() {
   // Created once and kept for the whole run; a test that calls bbMain again reuses it.
   if (g_game == nullptr) g_game = new MyGame();
+  SetParticlePass(DoParticles);
+  SetScorePanel(ShowScores);
   g_game->WebRequest = nullptr;
   g_game->New();
   return 0;
@@ -151,63 +161,5 @@ int MyGame::OnRender() {
 
 int MyGame::OnResume() {
   QELO_CanSend = 1;
-  return 0;
-}
-
-// ============================================================================================
-// [SECTION] Setters
-// ============================================================================================
-
-int AllowName(int v) {
-  QELO_AllowName = v;
-  return 0;
-}
-
-int ShowQuitButton(int v) {
-  HasQuit = v;
-  return 0;
-}
-
-int SetOUYA(int v) {
-  isOuya = v;
-  if (v == 1) {
-    HasQuit = 1;
-    QELO_AllowMouseControl = 0;
-  }
-  return 0;
-}
-
-int AllowMouseAnalogue(int v) {
-  QELO_AllowMouseControl = v;
-  return 0;
-}
-
-int MixControls(int v) {
-  QELO_MixControls = v;
-  return 0;
-}
-
-int Goto(int mode, int type) {
-  QELO_GameMode = mode;
-  if (type >= 0) QELO_GameType = type;
-  return 0;
-}
-
-int SetSet(int i, int v) {
-  if (i < 0 || i > 249) return 0;
-  if (v == -3717) return QELO_Set[i];
-  QELO_Set[i] = v;
-  return v;
-}
-
-int FullscreenFlip() {
-  QELO_Fullscreen = 1 - QELO_Fullscreen;
-  if (QELO_Fullscreen == 1) {
-    const DisplayMode desktop = DesktopMode();
-    SetDeviceWindow(desktop.Width, desktop.Height, 1);
-  } else {
-    SetDeviceWindow(640, 480, 6);
-  }
-  ValidateDeviceWindow(false);
   return 0;
 }

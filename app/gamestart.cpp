@@ -8,7 +8,15 @@
 //   +10..+14  the tally (pickups, hits, kills) of the game of the best score at the same rank
 //   +15..+19  not used
 // ============================================================================================
-#include "core/qelo.h"
+#include "app/mygame.h"
+
+#include "core/controls.h"
+#include "core/globals.h"
+#include "core/sound.h"
+#include "core/state.h"
+#include "platform/platform.h"
+#include "world/layout.h"
+#include "world/world.h"
 
 namespace {
 

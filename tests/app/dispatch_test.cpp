@@ -1,8 +1,10 @@
 // The per-update dispatch over modes and overlays, and the module's setters.
 #include <gtest/gtest.h>
 
-#include "core/qelo.h"
+#include "core/globals.h"
+#include "core/setters.h"
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 
 TEST(Setters, SetSetIgnoresOutOfRangeAndReadsOnSentinel) {
   bbInit();

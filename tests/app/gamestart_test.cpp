@@ -7,9 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/qelo.h"
+#include "app/mygame.h"
+#include "core/controls_layout.h"
+#include "core/globals.h"
 #include "platform/http.h"
+#include "platform/platform.h"
 #include "platform/state_store.h"
+#include "world/layout.h"
 
 namespace {
 
