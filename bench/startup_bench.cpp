@@ -8,9 +8,9 @@
 //   ... build/bench/startup_bench --bare     the bare window alone
 //
 // The game runs exactly as `crumbleguard` does (same loop, same window, a fresh saved state in a
-// temporary folder); a probe called after every buffer swap records the swap times and, once the
-// title is up, measures and then plays by tapping Space (Start Game, then the highlighted
-// difficulty). It prints:
+// temporary folder); a probe called after every render records the times of the buffer swaps
+// and, once the title is up, measures and then plays by tapping Space (Start Game, then the
+// highlighted difficulty). It prints:
 //   loading   the largest gap between two swaps from the first frame to the first title frame,
 //             and when that title frame came, against 61 updates after the first frame
 //   title     process processor time (every thread, the rasteriser's included) over 10 s at rest,
@@ -74,6 +74,7 @@ enum class Phase { kLoading, kSettle, kTitle, kToPlay, kPlay };
 struct Probe {
   Phase phase = Phase::kLoading;
   std::vector<double> swaps;  // loading: every swap time
+  std::vector<int> steps;     // and the loading step the game was at
   double phaseStart = 0, cpuStart = 0, lastTap = 0;
   int taps = 0;
   bool spaceDown = false;
@@ -85,19 +86,28 @@ void Finish(int status) {
   _exit(status);
 }
 
-void OnSwap() {
+void OnRender(bool presented) {
   const double now = Now();
   switch (P.phase) {
     case Phase::kLoading: {
+      if (!presented) return;  // the window kept the same picture
       P.swaps.push_back(now);
+      P.steps.push_back(QELO_Loader);
       if (QELO_Loader != 0) return;  // the frame just shown still belongs to loading
       double gap = 0;
-      for (size_t i = 1; i < P.swaps.size(); ++i) gap = std::max(gap, P.swaps[i] - P.swaps[i - 1]);
+      int gapStep = 0;
+      for (size_t i = 1; i < P.swaps.size(); ++i) {
+        if (P.swaps[i] - P.swaps[i - 1] <= gap) continue;
+        gap = P.swaps[i] - P.swaps[i - 1];
+        gapStep = P.steps[i];
+      }
       const double title = P.swaps.back() - P.swaps.front();
       const double budget = kLoadingUpdates / static_cast<double>(UpdateRate());
-      std::printf("loading: %zu frames, largest gap %.1f ms, first title frame after %.1f ms "
-                  "(61 updates = %.1f ms, so %+.1f ms beyond them)\n",
-                  P.swaps.size(), gap * 1e3, title * 1e3, budget * 1e3, (title - budget) * 1e3);
+      std::printf("loading: %zu frames, largest gap %.1f ms (before the frame of counter %d), "
+                  "first title frame after %.1f ms (61 updates = %.1f ms, so %+.1f ms beyond "
+                  "them)\n",
+                  P.swaps.size(), gap * 1e3, gapStep, title * 1e3, budget * 1e3,
+                  (title - budget) * 1e3);
       P.phase = Phase::kSettle;
       P.phaseStart = now;
       return;
@@ -177,7 +187,7 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", home, 1);
   setenv("CRUMBLEGUARD_DATA", CG_DATA_DIR, 0);
 
-  platform::glfw::SetPresentProbe(OnSwap);
+  platform::glfw::SetRenderProbe(OnRender);
   bbInit();
   bbMain();
   platform::Run();

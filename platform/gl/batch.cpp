@@ -5,11 +5,13 @@
 // [SECTION] State             SetColor, SetAlpha, SetBlend, SetMatrix, Transform
 // [SECTION] Shapes            Rect, Oval, Poly, Line
 // [SECTION] Sprites           Sprite
+// [SECTION] Shown frame       ShownFrame
 // ============================================================================================
 #include "platform/gl/batch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::gl {
 namespace {
@@ -255,6 +257,31 @@ void Batch::Sprite(const Image& image, float x, float y, float rotation, float s
   Put(v[1], xs[1], ys[1], f.u1, f.v0, rgba_);
   Put(v[2], xs[2], ys[2], f.u1, f.v1, rgba_);
   Put(v[3], xs[3], ys[3], f.u0, f.v1, rgba_);
+}
+
+// ============================================================================================
+// [SECTION] Shown frame
+// ============================================================================================
+
+bool ShownFrame::Repeats(const Batch& batch) const {
+  return kept_ && batch.Unsent() && batch.width_ == width_ && batch.height_ == height_ &&
+         batch.clearRgba_ == clear_ && batch.quads_ == quads_ && batch.runCount_ == runCount_ &&
+         std::memcmp(batch.vertices_, vertices_.data(), sizeof(Vertex) * 4 * quads_) == 0 &&
+         std::memcmp(batch.runs_, runs_.data(), sizeof(Run) * runCount_) == 0;
+}
+
+void ShownFrame::Keep(const Batch& batch) {
+  kept_ = batch.Unsent();
+  if (!kept_) return;
+  width_ = batch.width_;
+  height_ = batch.height_;
+  clear_ = batch.clearRgba_;
+  quads_ = batch.quads_;
+  runCount_ = batch.runCount_;
+  if (vertices_.size() < static_cast<size_t>(4 * quads_)) vertices_.resize(4 * quads_);
+  if (runs_.size() < static_cast<size_t>(runCount_)) runs_.resize(runCount_);
+  std::memcpy(vertices_.data(), batch.vertices_, sizeof(Vertex) * 4 * quads_);
+  std::memcpy(runs_.data(), batch.runs_, sizeof(Run) * runCount_);
 }
 
 }  // namespace platform::gl

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gl/image.h"
 
@@ -105,7 +106,12 @@ class Batch {
   int DrawCalls() const { return drawCalls_; }
   int Quads() const { return quadsTotal_; }
 
+  // True while nothing of the frame has gone to the sink yet (it fits in one fill).
+  bool Unsent() const { return !clearSent_; }
+
  private:
+  friend class ShownFrame;
+
   Vertex* NextQuad(unsigned texture, int blend);  // room for one quad in a run of both
   bool OutsideFrame(const float* xs, const float* ys) const;  // four corners, window pixels
   void SolidQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
@@ -128,6 +134,27 @@ class Batch {
   int blend_ = 0;
   TexelRef white_{};    // white texel of the texture of the current run
   TexelRef fallback_{};  // white texture for shapes before any image
+};
+
+// The last picture presented, kept as the one fill it was drawn from, so that a frame that
+// would repeat it exactly (the title at rest, every render between two updates) need not be
+// drawn again: the window still shows it. Only frames that fit in one fill are kept.
+class ShownFrame {
+ public:
+  // True when `batch`, about to be flushed, holds exactly the kept frame at the same size.
+  bool Repeats(const Batch& batch) const;
+  // Keeps the frame `batch` is about to flush, or forgets the last one when it does not fit.
+  void Keep(const Batch& batch);
+  // The window's picture can no longer be trusted (textures changed, window exposed).
+  void Forget() { kept_ = false; }
+
+ private:
+  bool kept_ = false;
+  int width_ = 0, height_ = 0;
+  uint32_t clear_ = 0;
+  std::vector<Vertex> vertices_;  // grown to the largest frame kept, then reused
+  std::vector<Run> runs_;
+  int quads_ = 0, runCount_ = 0;
 };
 
 }  // namespace platform::gl

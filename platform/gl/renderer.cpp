@@ -59,6 +59,7 @@ struct RendererState {
   GLuint boundTexture = 0;
   int blend = -1;
   bool rendering = false;
+  ShownFrame shown;  // the picture the window shows, when it came from one fill
 };
 RendererState R;
 Batch* g_batch = nullptr;  // large (a whole fill of vertices): allocated once at init
@@ -238,6 +239,8 @@ void DeleteRetiredTextures() {
 // ============================================================================================
 
 void RendererBegin(int width, int height) {
+  // A texture made or deleted can change what the same fill draws: the next frame is drawn.
+  if (!R.retired.empty() || !R.pending.empty()) R.shown.Forget();
   DeleteRetiredTextures();
   for (Image* image : R.pending) CreateTexture(*image);
   R.pending.clear();
@@ -253,10 +256,15 @@ void RendererBegin(int width, int height) {
   R.rendering = true;
 }
 
-void RendererEnd() {
-  g_batch->Flush();
+bool RendererEnd() {
   R.rendering = false;
+  if (R.shown.Repeats(*g_batch)) return false;  // the window shows this picture already
+  R.shown.Keep(*g_batch);
+  g_batch->Flush();
+  return true;
 }
+
+void RendererForgetShown() { R.shown.Forget(); }
 
 Batch& RenderBatch() { return *g_batch; }
 bool Rendering() { return R.rendering; }

@@ -223,6 +223,49 @@ TEST_F(BatchTest, QuadsWhollyOutsideTheFrameAreLeftOut) {
   }
 }
 
+// A frame that repeats the last one shown need not be drawn; any difference in what it would
+// draw, in the window's size, or a frame too big for one fill, draws it.
+TEST_F(BatchTest, OnlyAFrameRepeatingTheOneShownIsRecognised) {
+  Image sheet = MakeSheet(3);
+  platform::gl::ShownFrame shown;
+  auto frame = [&](int width, float alpha, int sprites) {
+    sink = RecordingSink{};
+    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, width, 480);
+    batch.SetColor(40, 80, 120);
+    batch.Rect(-10, -10, 700, 500);  // the clear
+    batch.SetAlpha(alpha);
+    for (int i = 0; i < sprites; ++i) batch.Sprite(sheet, 100, 100, 0, 1, 1, i % 8);
+    batch.Rect(10, 10, 50, 20);
+  };
+  struct Case {
+    const char* what;
+    int width;
+    float alpha;
+    int sprites;
+    bool repeats;
+  };
+  const int huge = platform::gl::kBatchQuads + 1;
+  const Case cases[] = {
+      {"first frame", 640, 1, 3, false},     {"the same again", 640, 1, 3, true},
+      {"a colour changed", 640, 0.5f, 3, false}, {"the same again", 640, 0.5f, 3, true},
+      {"one quad more", 640, 0.5f, 4, false}, {"a wider window", 700, 0.5f, 4, false},
+      {"more than one fill", 700, 0.5f, huge, false}, {"the same big one", 700, 0.5f, huge, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame(c.width, c.alpha, c.sprites);
+    EXPECT_EQ(shown.Repeats(batch), c.repeats);
+    shown.Keep(batch);
+    batch.Flush();
+  }
+  frame(700, 0.5f, 4);
+  shown.Keep(batch);
+  batch.Flush();
+  frame(700, 0.5f, 4);
+  shown.Forget();  // the window's picture was lost
+  EXPECT_FALSE(shown.Repeats(batch));
+}
+
 TEST_F(BatchTest, AFullBufferIsDrawnAndRefilledWithoutLosingQuads) {
   const int total = platform::gl::kBatchQuads + 10;
   for (int i = 0; i < total; ++i) batch.Rect(static_cast<float>(i % 640), static_cast<float>(i / 640), 1, 1);
