@@ -1,24 +1,22 @@
 // ============================================================================================
 // drawlist.cpp — the draw style and the recording list.
 //
-// Owns QELO_DrawStyle, QELO_Draw/Sprtup and the commit into QELO_Buffer/Bufferup. Every
-// drawing call of the update appends here; nothing draws until RenderWorld() replays the
+// Owns QELO_DrawStyle and QELO_Draw/Sprtup. Every drawing call of the update appends here;
+// Buffer() commits the list (commit.cpp) and nothing draws until RenderWorld() replays the
 // committed list (render.cpp).
 //
 // [SECTION] Style    SetCol, Alpha, SetSize, SetRot, SetSkew, ResetDraw, SetCLSCol, Ink,
 //                    InkRot, BGRot
 // [SECTION] Records  DrawAppend, DrawImg, Rect, Triangle, Line
-// [SECTION] Commit   Buffer (and the frame-statistics counter behind its overlay)
 // ============================================================================================
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "core/draw.h"
 #include "core/drawlist.h"
 #include "core/globals.h"
-#include "platform/platform.h"
+#include "core/kit_numbers.h"
 
 namespace {
 
@@ -34,17 +32,10 @@ const float kInkPalette[10][3] = {
 // Rainbow rule of InkRot and BGRot: three cosines 120 degrees apart.
 void Rainbow(float* rgb, float angle, float amount, float base) {
   for (int k = 0; k < 3; ++k) {
-    const double rad = (angle + 120.0 * k) * (3.14159265358979323846 / 180.0);
+    const double rad = Radians(angle + 120.0 * k);
     const double v = 255.0 * (std::cos(rad) * 0.5 * amount + 0.5 + (base - 1.0));
     rgb[k] = Clamp(static_cast<float>(v), 0.0f, 255.0f);
   }
-}
-
-int (*g_particlePass)() = nullptr;  // installed by the application (DoParticles)
-
-std::u16string Number(int n) {
-  const std::string s = std::to_string(n);
-  return std::u16string(s.begin(), s.end());
 }
 
 }  // namespace
@@ -186,46 +177,4 @@ int Line(float x1, float y1, float x2, float y2) {
   rec[kDrawX2] = x2;
   rec[kDrawY2] = y2;
   return 0;
-}
-
-// ============================================================================================
-// [SECTION] Commit
-// ============================================================================================
-
-void SetParticlePass(int (*pass)()) { g_particlePass = pass; }
-
-// Once per update, after the screens: particles, the frame-rate overlay, then the commit. The
-// overlay is recorded first, so its glyphs count towards the commit minimum.
-int Buffer() {
-  if (g_particlePass != nullptr) g_particlePass();
-
-  if (QELO_DebugMode == 1) {
-    const int updates = static_cast<int>(QELO_Data[1]);
-    const int renders = static_cast<int>(QELO_Data[2]);
-    const int records = static_cast<int>(QELO_Data[3]);
-    ResetDraw();
-    QELO_DrawStyle[kStyleScaleX] = QELO_DrawStyle[kStyleScaleY] = 0.5f;
-    if (QELO_Font != 0) {
-      const String line = u"Update " + Number(updates) + u" - Render " + Number(renders) + u" (" +
-                          Number(records) + u" sprites)";
-      Text(16.0f, static_cast<float>(jscrh - 32), line, 0.0f, 0.0f, 0.0f, 0.0f);
-    }
-  }
-
-  if (Sprtup < kCommitMin) return 0;  // the previous picture stays
-  Sprtup = std::min(Sprtup, kDrawLen / kDrawStride);
-  std::memcpy(QELO_Buffer, QELO_Draw, static_cast<size_t>(Sprtup) * kDrawStride * sizeof(float));
-  Bufferup = Sprtup;
-  Sprtup = 0;
-  return 0;
-}
-
-void KitCountPerSecond(int total, int count, int lastSecond, int start) {
-  QELO_Data[total] += 1;
-  QELO_Data[count] += 1;
-  if (std::fabs(Millisecs() - QELO_Data[start]) >= 1000) {
-    QELO_Data[lastSecond] = QELO_Data[count];
-    QELO_Data[count] = 0;
-    QELO_Data[start] = static_cast<float>(Millisecs());
-  }
 }

@@ -1,7 +1,7 @@
 // ============================================================================================
 // state.cpp — the saved state: settings, name, identity and local scores in one string.
 //
-// [SECTION] Text helpers    SplitText, NumberFromText, NumberText
+// [SECTION] Text helpers    SplitText, NumberFromText
 // [SECTION] Checksums       SettingsSum, IdentitySum, BlockSum
 // [SECTION] Saved state     SetDefaults, Save, Load, LoadFromText
 //
@@ -15,30 +15,38 @@
 // ============================================================================================
 #include "core/state.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "platform/platform.h"
 
 // ============================================================================================
 // [SECTION] Text helpers
 // ============================================================================================
 
-std::vector<String> SplitText(const String& text, char16_t separator) {
-  std::vector<String> pieces;
+std::vector<std::u16string_view> SplitTextViews(std::u16string_view text, char16_t separator) {
+  std::vector<std::u16string_view> pieces;
+  pieces.reserve(std::count(text.begin(), text.end(), separator) + 1);
   size_t start = 0;
   for (;;) {
     const size_t end = text.find(separator, start);
-    if (end == String::npos) {
-      pieces.emplace_back(text, start);
+    if (end == std::u16string_view::npos) {
+      pieces.push_back(text.substr(start));
       return pieces;
     }
-    pieces.emplace_back(text, start, end - start);
+    pieces.push_back(text.substr(start, end - start));
     start = end + 1;
   }
 }
 
-int32_t NumberFromText(const String& text) {
+std::vector<String> SplitText(const String& text, char16_t separator) {
+  const std::vector<std::u16string_view> views = SplitTextViews(text, separator);
+  return std::vector<String>(views.begin(), views.end());
+}
+
+int32_t NumberFromText(std::u16string_view text) {
   constexpr size_t kMaxChars = 63;
   const size_t len = text.size() < kMaxChars ? text.size() : kMaxChars;
   // Each character as the 8-bit one the conversion sees; a 0 ends the text there.
@@ -58,29 +66,6 @@ int32_t NumberFromText(const String& text) {
   }
   if (negative) return magnitude >= kLimit ? INT32_MIN : static_cast<int32_t>(-magnitude);
   return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
-}
-
-namespace {
-// Writes the decimal digits of `value`, with a leading "-" when negative, at `out`; returns the
-// end. At most 20 characters.
-char16_t* WriteNumber(char16_t* out, int64_t value) {
-  char16_t digits[20];
-  int n = 0;
-  // Built from the negative side so that the most negative value needs no special case.
-  int64_t rest = value < 0 ? value : -value;
-  do {
-    digits[n++] = static_cast<char16_t>(u'0' - rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (value < 0) *out++ = u'-';
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-}  // namespace
-
-String NumberText(int64_t value) {
-  char16_t text[21];
-  return String(text, WriteNumber(text, value));
 }
 
 // ============================================================================================
@@ -123,22 +108,24 @@ int SetDefaults() {
 }
 
 namespace {
-// Every piece of a full state at its longest ("-2147483648|"): Save writes into this buffer and
-// makes the string once, so the update that saves neither grows a string nor makes one per piece.
+// Every piece of a full state at its longest ("-2147483648|").
 constexpr size_t kStatePieces = kPieceScores + kScoreLen + kScoreLen / kScoreBlock;
-char16_t g_stateText[kStatePieces * 12];
+constexpr size_t kStateLongest = kStatePieces * 12;
 }  // namespace
 
 int Save() {
   QELO_Set[kSetGameNumber] = QELO_GameNum;
 
-  char16_t* end = g_stateText;
-  auto piece = [&end](int64_t value) {
-    end = WriteNumber(end, value);
-    *end++ = u'|';
+  // About 10,500 pieces written once into one string reserved for the longest state: the update
+  // that saves neither regrows it nor makes a string per piece.
+  String state;
+  state.reserve(kStateLongest);
+  auto piece = [&state](int64_t value) {
+    AppendNumber(state, value);
+    state += u'|';
   };
-  for (const char16_t* magic = kStateMagic; *magic != 0; ++magic) *end++ = *magic;
-  *end++ = u'|';
+  state += kStateMagic;
+  state += u'|';
 
   int32_t sum = 0;
   for (int i = 0; i < kSavedSettings; ++i) {
@@ -167,15 +154,14 @@ int Save() {
       sum = 0;
     }
   }
-  // A failed write keeps the previous state; nothing to tell the player.
-  SaveState(String(g_stateText, end));
+  SaveState(state);  // a failed write keeps the previous state; nothing to tell the player
   return 0;
 }
 
 int Load() { return LoadFromText(LoadState()); }
 
 int LoadFromText(const String& state) {
-  const std::vector<String> pieces = SplitText(state, u'|');
+  const std::vector<std::u16string_view> pieces = SplitTextViews(state, u'|');
   const int n = static_cast<int>(pieces.size());
   auto has = [&](int i) { return i < n; };
   auto number = [&](int i) { return NumberFromText(pieces[i]); };

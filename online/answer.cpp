@@ -5,7 +5,8 @@
 // difficulty L (B = 22 (L - 1)): piece B + 2 + 4k is the name and B + 3 + 4k the score at rank
 // k = 0..4, best first; the other pieces are not read. Each valid answer overwrites the slots
 // 20 L + k of QELO_OnName and QELO_OnScore whose pieces it holds; a shorter answer leaves the
-// rest as they were. The online tables live for the run only.
+// rest as they were. A name is cut to kOnlineNameMax characters, what the board has room for.
+// The online tables live for the run only.
 // ============================================================================================
 #include "core/globals.h"
 #include "core/state.h"
@@ -46,7 +47,7 @@ int GameOnline::ManageOnline(const String& text) {
       const int slot = kBoardStride * level + rank;
       const int scorePiece = kAnswerBoardPieces * (level - 1) + 3 + kAnswerRankPieces * rank;
       if (scorePiece < n) QELO_OnScore[slot] = NumberFromText(pieces[scorePiece]);
-      if (scorePiece - 1 < n) QELO_OnName[slot] = pieces[scorePiece - 1];
+      if (scorePiece - 1 < n) QELO_OnName[slot] = pieces[scorePiece - 1].substr(0, kOnlineNameMax);
     }
   }
   return 0;

@@ -27,6 +27,11 @@ constexpr char16_t kAnswerTag[] = u"OnlineScores";
 constexpr int kAnswerBoardPieces = 22;  // pieces per difficulty in the answer
 constexpr int kAnswerRankPieces = 4;    // name, score and two more per rank
 constexpr int kOnlineRanks = 5;         // the server's five best per difficulty
+// An online name keeps at most this many characters. The game's own names have 13; the online
+// board starts its names at the left edge of the screen, and 16 of the widest glyphs still end
+// beside the board, clear of the difficulty list. A longer name can only come from a broken or
+// hostile server, and drawn whole it would run across the menus and the local table.
+constexpr size_t kOnlineNameMax = 16;
 
 // The score request and its answer: the application object's part of the network (MyGame
 // inherits it, app/mygame.h). The request hands the object itself to the framework as the

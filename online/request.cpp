@@ -9,6 +9,7 @@
 // send after a new name.
 // ============================================================================================
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/state.h"
 #include "online/online.h"
 #include "platform/platform.h"

@@ -14,15 +14,21 @@
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
 #include "platform/headless/headless.h"  // LiveImages, counted here for the tests
+#include "platform/internal.h"
 #include "platform/prefetch.h"
 
 namespace {
 using platform::Trace;
 
-platform::gl::Batch* Target() { return platform::TheBackend().Drawing(); }
+platform::gl::Batch* g_drawing = nullptr;  // the batch of the render under way
+platform::gl::Batch* Target() { return g_drawing; }
 
 int g_liveImages = 0;  // loaded and not yet freed
 }  // namespace
+
+namespace platform {
+void SetDrawingBatch(gl::Batch* batch) { g_drawing = batch; }
+}  // namespace platform
 
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags) {
@@ -30,7 +36,7 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
                                flags};
   platform::DecodedImage decoded;
   if (!platform::TakePrefetched(key, decoded)) decoded = platform::ReadImage(key);
-  if (decoded.image == nullptr) return nullptr;  // missing or not a PNG we can read
+  if (decoded.image == nullptr) return nullptr;  // missing or not a PNG we read
   if (!decoded.fits) Error(u"Image frame outside surface");
   platform::TheBackend().AdoptImage(decoded.image.get());
   ++g_liveImages;
@@ -82,7 +88,7 @@ void DrawOval(float x, float y, float w, float h) {
 }
 
 void DrawPoly(const float* xy, int count) {
-  if (xy != nullptr && count > 0) platform::TheBackend().Trace("DrawPoly", xy, count, nullptr, {});
+  if (xy != nullptr && count > 0) Trace("DrawPoly", xy, count);
   if (auto* batch = Target()) batch->Poly(xy, count);
 }
 

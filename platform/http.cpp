@@ -72,8 +72,6 @@ struct HttpRequest::State {
   IOnHttpRequestComplete* onComplete = nullptr;
   bool isGet = false;
   std::string url;
-  std::u16string response;
-  int status = -1;
 };
 
 HttpRequest::HttpRequest() : state_(new State) {}
@@ -128,8 +126,6 @@ void HttpRequest::Send() {
   }
 }
 
-std::u16string HttpRequest::ResponseText() const { return state_->response; }
-int HttpRequest::Status() const { return state_->status; }
 
 void UpdateAsyncEvents() {
   Queue& q = TheQueue();
@@ -171,8 +167,8 @@ void UpdateAsyncEvents() {
       }
     }
     if (request == nullptr) continue;
-    state->response = platform::FromUtf8(job->result.body);
-    state->status = job->result.status;
+    request->response_ = platform::FromUtf8(job->result.body);
+    request->status_ = job->result.status;
     if (state->onComplete != nullptr) state->onComplete->OnHttpRequestComplete(request);
   }
 }

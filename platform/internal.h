@@ -11,6 +11,10 @@
 
 namespace platform {
 
+namespace gl {
+class Batch;
+}
+
 // ---- Input snapshot -----------------------------------------------------------------------
 struct InputState {
   bool down[kMaxKeyCodes];
@@ -37,5 +41,10 @@ void AudioFocus(bool focused);
 
 // ---- Window size ------------------------------------------------------------------------------
 void SetDeviceSize(int width, int height);
+
+// ---- The render under way ---------------------------------------------------------------------
+// The batch the drawing calls feed: each backend opens it when a render begins and sets nullptr
+// when it ends; outside a render drawing reaches only the trace. (graphics.cpp)
+void SetDrawingBatch(gl::Batch* batch);
 
 }  // namespace platform

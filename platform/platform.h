@@ -200,13 +200,19 @@ class HttpRequest {
   HttpRequest* New(const std::u16string& method, const std::u16string& url,
                    IOnHttpRequestComplete* onComplete);
   void Send();
-  std::u16string ResponseText() const;  // the answer's body; "" until completed or on failure
-  int Status() const;                   // HTTP status, or -1 on failure / before completion
+  // The answer's body; "" until completed or on failure.
+  std::u16string ResponseText() const { return response_; }
+  // HTTP status, or -1 on failure / before completion.
+  int Status() const { return status_; }
 
   struct State;  // backend's private state
 
  private:
+  friend void UpdateAsyncEvents();  // fills in the answer on delivery
+
   State* state_;
+  std::u16string response_;
+  int status_ = -1;
 };
 
 // The score server's host (and optional ":port"): the build setting, overridden at run time by

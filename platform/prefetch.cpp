@@ -21,8 +21,6 @@
 
 #include "platform/platform.h"
 
-#include <stb_image.h>  // the decoder itself comes compiled in libstb
-
 namespace platform {
 
 // ============================================================================================
@@ -31,25 +29,20 @@ namespace platform {
 
 namespace {
 
-// A file's pixels as stb_image decodes them (straight-alpha RGBA), freed with the object.
+// A file's pixels as decoded (straight-alpha RGBA); none when it is missing or not a PNG we read.
 struct Pixels {
-  unsigned char* rgba = nullptr;
-  int width = 0, height = 0;
-  explicit Pixels(const std::string& file) {
-    int channels = 0;
-    rgba = stbi_load(file.c_str(), &width, &height, &channels, 4);
-  }
-  ~Pixels() { stbi_image_free(rgba); }
-  Pixels(const Pixels&) = delete;
-  Pixels& operator=(const Pixels&) = delete;
+  gl::DecodedPicture picture;
+  bool read = false;
+  explicit Pixels(const std::string& file) : read(gl::DecodePngFile(file, &picture)) {}
 };
 
 DecodedImage Cut(const Pixels& pixels, const ImageKey& key) {
   DecodedImage out;
-  if (pixels.rgba == nullptr) return out;  // missing or not a PNG we can read
+  if (!pixels.read) return out;
   out.image = std::make_unique<Image>();
-  out.fits = gl::BuildImage(*out.image, pixels.rgba, pixels.width, pixels.height,
-                            key.frameWidth, key.frameHeight, key.frameCount, key.flags);
+  out.fits = gl::BuildImage(*out.image, pixels.picture.rgba.get(), pixels.picture.width,
+                            pixels.picture.height, key.frameWidth, key.frameHeight,
+                            key.frameCount, key.flags);
   return out;
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/draw.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/menu_slots.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
@@ -31,8 +32,6 @@ constexpr int kRanks = 5;
 // The player record's fields (kPlrStride, kPlrScore, kPlrShownScore): world/layout.h.
 constexpr int kRowChars = 8;
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-
 // ============================================================================================
 // [SECTION] Number texts
 // ============================================================================================
@@ -40,7 +39,7 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 // Decimal digits of v into out, reusing its storage.
 void PlainNumber(int v, String& out) {
   out.clear();
-  for (char c : std::to_string(v)) out += static_cast<char16_t>(c);
+  AppendNumber(out, v);
 }
 
 // A table row's score: right-aligned in eight characters; longer numbers keep their last eight.
@@ -53,8 +52,8 @@ void ScoreRowText(int v, String& out) {
 }
 
 // A highlighted row sways: three units in x over 1080 ms, one in y over 1620 ms.
-float SwayX() { return 3.0f * std::sin(static_cast<float>(Millisecs()) / 3.0f * kDegToRad); }
-float SwayY() { return -std::cos(static_cast<float>(Millisecs()) / 4.5f * kDegToRad); }
+float SwayX() { return 3.0f * std::sin(static_cast<float>(Millisecs()) / 3.0f * kDegToRadF); }
+float SwayY() { return -std::cos(static_cast<float>(Millisecs()) / 4.5f * kDegToRadF); }
 
 // The difficulty the list highlights, or 0 when its highlight is outside the list.
 int HighlightedDifficulty() {

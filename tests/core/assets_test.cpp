@@ -15,6 +15,7 @@
 #include "core/draw.h"
 #include "core/drawlist.h"
 #include "core/globals.h"
+#include "core/menu_slots.h"
 #include "platform/headless/headless.h"
 #include "platform/openal/openal.h"
 #include "platform/platform.h"
@@ -315,12 +316,16 @@ TEST_F(Assets, AnEmptyDataFolderStillLoadsToTheTitle) {
   EXPECT_EQ(QELO_Loader, 61);
   platform::headless::Turn(TheGame(), 1);
   EXPECT_EQ(QELO_Loader, 0);
+  EXPECT_EQ(QELO_MenuPos[kMenuSlide], 768 - 32) << "the title's curtains began to close";
   EXPECT_EQ(QELO_Font, 99);
   for (int slot = 0; slot < kImgSlots; ++slot) EXPECT_EQ(QELO_Img[slot], nullptr) << slot;
   for (int n = 0; n < kSfxSlots; ++n) EXPECT_EQ(QELO_SFX[n], nullptr) << n;
   EXPECT_EQ(platform::headless::CountOps("PlaySound"), 0);
-  platform::headless::Turn(TheGame(), 120);  // the title menu runs on empty slots
+  // The title menu runs on empty slots: its curtains close and its artwork comes to rest.
+  platform::headless::Turn(TheGame(), 120);
   EXPECT_EQ(QELO_GameMode, 0);
+  EXPECT_EQ(QELO_MenuPos[kMenuSlide], 0);
+  EXPECT_EQ(QELO_MenuPos[kMenuArtSlide], 140);
 }
 
 }  // namespace

@@ -67,6 +67,53 @@ TEST(Controls, DigitalDirectionsRampAndReturnToCentre) {
   });
 }
 
+// Every key of the keyboard and every joypad button drives its one control and no other; a
+// direction also starts the stick's ramp on its axis.
+TEST(Controls, EveryKeyAndButtonDrivesItsControl) {
+  struct Case {
+    int unit;  // -1 the keyboard, else the joypad unit
+    int code;  // key code, or joypad button
+    int slot;
+  } cases[] = {
+      {-1, 38, kCtlUp},      {-1, 87, kCtlUp},      {-1, 104, kCtlUp},   // arrow, W, pad 8
+      {-1, 40, kCtlDown},    {-1, 83, kCtlDown},    {-1, 98, kCtlDown},  // arrow, S, pad 2
+      {-1, 101, kCtlDown},                                               // pad 5
+      {-1, 37, kCtlLeft},    {-1, 65, kCtlLeft},    {-1, 100, kCtlLeft},   // arrow, A, pad 4
+      {-1, 39, kCtlRight},   {-1, 68, kCtlRight},   {-1, 102, kCtlRight},  // arrow, D, pad 6
+      {-1, 90, kCtlButton1}, {-1, 74, kCtlButton1}, {-1, 32, kCtlButton1},  // Z, J, Space
+      {-1, 13, kCtlButton1},                                                // Enter
+      {-1, 88, kCtlButton2}, {-1, 75, kCtlButton2}, {-1, 17, kCtlButton2},  // X, K, Ctrl
+      {-1, 67, kCtlButton3}, {-1, 76, kCtlButton3}, {-1, 16, kCtlButton3},  // C, L, Shift
+      {-1, 86, kCtlButton4}, {-1, 73, kCtlButton4},                         // V, I
+      {-1, 66, kCtlButton5}, {-1, 85, kCtlButton5},                         // B, U
+      {-1, 78, kCtlButton6}, {-1, 79, kCtlButton6},                         // N, O
+      {-1, 27, kCtlMenu},    {-1, 192, kCtlMenu},                 // Escape, the key left of 1
+      {-1, 46, kCtlMenu},    {-1, 8, kCtlMenu},                   // Delete, Backspace
+      {2, 0, kCtlButton1},   {2, 1, kCtlButton2},   {2, 2, kCtlButton3},
+      {2, 3, kCtlButton4},   {2, 4, kCtlButton5},   {2, 5, kCtlButton6},
+      {2, 6, kCtlMenu},      {2, 7, kCtlMenu},      {2, 14, kCtlMenu},
+      {2, 8, kCtlLeft},      {2, 9, kCtlUp},        {2, 10, kCtlRight},  {2, 11, kCtlDown},
+  };
+  const int held[] = {kCtlUp,      kCtlLeft,    kCtlRight,   kCtlDown,    kCtlButton1,
+                      kCtlButton2, kCtlButton3, kCtlButton4, kCtlButton5, kCtlButton6, kCtlMenu};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "unit " << c.unit << " code " << c.code);
+    Fresh();
+    if (c.unit < 0) {
+      headless::SetKey(c.code, true);
+    } else {
+      headless::SetJoyButton(c.unit, c.code, true);
+    }
+    DoControls();
+    const int bank = c.unit + 1;
+    for (int slot : held) EXPECT_EQ(Bank(bank, slot), slot == c.slot ? 1 : 0) << "slot " << slot;
+    const float rampX = c.slot == kCtlLeft ? -0.4f : c.slot == kCtlRight ? 0.4f : 0.0f;
+    const float rampY = c.slot == kCtlUp ? -0.4f : c.slot == kCtlDown ? 0.4f : 0.0f;
+    EXPECT_EQ(Bank(bank, kCtlStick0X), rampX);
+    EXPECT_EQ(Bank(bank, kCtlStick0Y), rampY);
+  }
+}
+
 TEST(Controls, JoypadSticksAndDeadZones) {
   struct Case {
     float x, y, x1, y1;

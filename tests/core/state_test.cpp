@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -297,6 +298,11 @@ TEST(NumberText, DecimalWithSignAndNoLeadingZeros) {
   EXPECT_EQ(NumberText(-530), u"-530");
   EXPECT_EQ(NumberText(INT32_MIN), u"-2147483648");
   EXPECT_EQ(NumberText(INT64_MIN), u"-9223372036854775808");
+  // Appending keeps what the text held: the pop-ups and panels reuse one string.
+  String text = u"Ammo ";
+  AppendNumber(text, 12);
+  AppendNumber(text, -7);
+  EXPECT_EQ(text, u"Ammo 12-7");
 }
 
 TEST(SplitText, KeepsEmptyPieces) {
@@ -366,4 +372,37 @@ TEST(Identity, NewUserWritesTheDefaultNameAndAddsTheTimePart) {
     EXPECT_LE(time, latest);
   }
   EXPECT_EQ(MyUserID().size(), 17u);
+}
+
+// The three checksums as written, worked out by hand for a small state (game number 530, so
+// the moduli are 1530 and 23 x 530 + 1237 = 13427), and a block written by hand loaded back.
+TEST_F(SavedState, ChecksumsWorkedOutByHand) {
+  QELO_Set[kSetMusicVolume] = 7;
+  QELO_Set[kSetSfxVolume] = 7;
+  QELO_Set[100] = 1500;
+  QELO_UserIDA = 1000;
+  QELO_UserIDB = 600;
+  QELO_Score[5] = 100;
+  Save();
+  const std::vector<String> p = StoredPieces();
+  // 7 + 7 + 530 (slot 6, the game's number) + 1500 = 2044, less 1530.
+  EXPECT_EQ(p[kPieceSettingsSum], u"514");
+  // 1000 + 600 = 1600, less 1530.
+  EXPECT_EQ(p[kPieceIdSum], u"70");
+  // Block 0: (1 + 2 + ... + 32) + 32 x 530 + 100 = 528 + 16960 + 100 = 17588, less 13427.
+  EXPECT_EQ(p[kPieceScores + 32], u"4161");
+  // Block 1, an empty one: (33 + ... + 64) + 16960 = 1552 + 16960 = 18512, less 13427.
+  EXPECT_EQ(p[kPieceScores + 65], u"5085");
+
+  // Block 1 written by hand: entry 40 at 7 needs the checksum 5085 + 7 = 5092.
+  for (const char16_t* check : {u"5092", u"5093"}) {
+    std::vector<String> edited = p;
+    edited[kPieceScores + 40 + 1] = u"7";
+    edited[kPieceScores + 65] = check;
+    Store(edited);
+    Fresh();
+    Load();
+    EXPECT_EQ(QELO_Score[40], String(check) == u"5092" ? 7 : 0) << "check " << NumberFromText(check);
+    EXPECT_EQ(QELO_Score[5], 100);
+  }
 }

@@ -21,8 +21,9 @@
 #   e2e_differing_pixels a.png b.png     # how many pixels two screenshots differ in
 #   e2e_wait_exit [seconds]        # $E2E_STATUS: the game's exit status
 #   e2e_tap Down space             # holds each key 0.3 s, as a player presses it
-#   e2e_start_score_server         # tests/fixtures/score_server.py on loopback: $E2E_SCORE_PORT,
-#                                  # its request log $E2E_SCORE_LOG (one JSON object a line)
+#   e2e_start_score_server [args]  # tests/fixtures/score_server.py on loopback: $E2E_SCORE_PORT,
+#                                  # its request log $E2E_SCORE_LOG (one JSON object a line);
+#                                  # args go to the server (--boards FILE, --mode MODE)
 #   e2e_requests / e2e_wait_requests count seconds / e2e_last_request field
 #   e2e_fail "message" / e2e_pass
 # Everything started here is stopped by the trap, whatever happens.
@@ -279,7 +280,7 @@ e2e_wait_exit() {
 # The loopback score server; it prints its port, and logs every request it read.
 e2e_start_score_server() {
   E2E_SCORE_LOG="$E2E_DIR/requests.jsonl"
-  python3 "$E2E_SRC/tests/fixtures/score_server.py" --log "$E2E_SCORE_LOG" \
+  python3 "$E2E_SRC/tests/fixtures/score_server.py" --log "$E2E_SCORE_LOG" "$@" \
     >"$E2E_DIR/server.out" 2>"$E2E_DIR/server.err" &
   E2E_SERVER_PID=$!
   local i

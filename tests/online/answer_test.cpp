@@ -5,6 +5,7 @@
 
 #include "app/mygame.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/state.h"
 #include "platform/platform.h"
 
@@ -110,8 +111,23 @@ TEST_F(ScoreAnswer, ScorePiecesReadByTheAtoiRule) {
   }
 }
 
-TEST_F(ScoreAnswer, NamesAreTakenWhole) {
-  const String odd = String(u"  \u00e9\u4e2d\uFFFD") + String(1, u'\0') + u"x " + String(200, u'w');
-  game->ManageOnline(u"OnlineScores{head{" + odd + u"{5{");
-  EXPECT_EQ(QELO_OnName[20], odd);
+// Names are taken as they come, odd characters and all, up to the length the board has room
+// for; a longer one (only a broken or hostile server sends one) keeps its beginning.
+TEST_F(ScoreAnswer, NamesAreKeptToWhatTheBoardShows) {
+  const String odd = String(u"  \u00e9\u4e2d\uFFFD") + String(1, u'\0') + u"x ";
+  const struct {
+    String name, kept;
+  } cases[] = {
+      {odd, odd},
+      {u"THIRTEENCHARS", u"THIRTEENCHARS"},
+      {u"Sixteen letters!", u"Sixteen letters!"},
+      {u"Seventeen letters", u"Seventeen letter"},
+      {odd + String(5000, u'w'), odd + String(16 - odd.size(), u'w')},
+  };
+  for (const auto& c : cases) {
+    game->ManageOnline(u"OnlineScores{head{" + c.name + u"{5{x{y{" + c.name + u"{6{");
+    EXPECT_EQ(QELO_OnName[20], c.kept) << c.name.size() << " characters";
+    EXPECT_EQ(QELO_OnName[21], c.kept) << "every rank";
+    EXPECT_EQ(QELO_OnScore[21], 6) << "the pieces after a long name are read as before";
+  }
 }

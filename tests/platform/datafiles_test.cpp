@@ -177,10 +177,9 @@ int Advance(char c) {
 }
 
 TEST(DataFiles, FontGlyphsFitTheAdvanceTable) {
-  // The text routine puts a glyph's frame centre on the pen and then advances by the table.
-  // Its measure counts a leading blank and all but the last character, so text lands exactly
-  // where it is aligned (start, centre or end) when each glyph lies in an advance cell that
-  // starts 23 pixels left of the frame's centre.
+  // The text routine puts a glyph's frame centre on the pen and then advances by the table;
+  // each glyph lies in an advance cell that starts 20 pixels left of the frame's centre, so
+  // letters are spaced evenly whatever their widths.
   Picture p = Load("common/bandwidth.png");
   ASSERT_FALSE(p.rgba.empty());
   EXPECT_EQ(Frame(p, 64, 64, 0).inked, 0) << "the blank";
@@ -188,16 +187,22 @@ TEST(DataFiles, FontGlyphsFitTheAdvanceTable) {
     SCOPED_TRACE(std::string("character ") + static_cast<char>(code));
     FrameStats st = Frame(p, 64, 64, code - 32);
     ASSERT_GT(st.inked, 0);
-    double cellMiddle = 9 + Advance(static_cast<char>(code)) / 2.0;
+    double cellMiddle = 12 + Advance(static_cast<char>(code)) / 2.0;
     EXPECT_NEAR((st.x0 + st.x1 + 1) / 2.0, cellMiddle, 2.0);
     EXPECT_LE(st.x1 - st.x0 + 1, Advance(static_cast<char>(code)) + 4) << "wider than its advance";
     EXPECT_GE(st.y0, 10);
     EXPECT_LE(st.y1, 62);
     EXPECT_LT(st.saturation, 16.0) << "letters are white, for the draw colour to tint";
   }
-  // Capitals are centred 7 pixels below the frame's middle, where the name entry's boxes are.
-  FrameStats h = Frame(p, 64, 64, 'H' - 32);
-  EXPECT_NEAR((h.y0 + h.y1 + 1) / 2.0, 39.0, 2.0);
+  // The name entry draws a letter's frame centre 8 units right of and above the nominal
+  // centre of its 30 x 30 box, which starts 16 units left of and above it: the box's middle
+  // is frame (23, 39), where a capital must sit.
+  for (char c : {'H', 'M', 'W', 'O', '8'}) {
+    SCOPED_TRACE(std::string("letter ") + c);
+    FrameStats st = Frame(p, 64, 64, c - 32);
+    EXPECT_NEAR((st.x0 + st.x1 + 1) / 2.0, 23.0, 1.0);
+    EXPECT_NEAR((st.y0 + st.y1 + 1) / 2.0, 39.0, 1.5);
+  }
 }
 
 TEST(DataFiles, FontHasEveryControlGlyph) {

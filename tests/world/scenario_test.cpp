@@ -170,7 +170,10 @@ TEST(Scenario, ALostFocusHoldsThePlayUntilItComesBack) {
   const float heading = plr[kPlrHeading];
   for (int n = 0; n < 30; ++n) {
     hl::Turn(TheGame(), 1);
-    ASSERT_GT(hl::CountOps("DrawImage"), 0) << "nothing drawn while the focus is away";
+    // Drawn as ever: the frame reaches the batch, opens with the clear and holds the sprites.
+    ASSERT_EQ(hl::LastFrame().clears.size(), 1u);
+    ASSERT_GE(hl::LastFrame().vertices.size() / 4, static_cast<size_t>(hl::CountOps("DrawImage")));
+    ASSERT_GT(hl::CountOps("DrawImage"), 0);
   }
   EXPECT_EQ(plr[kPlrSeekPhase], phase);
   EXPECT_EQ(plr[kPlrX], x);

@@ -3,16 +3,22 @@
 //
 // The text routine places each glyph with its frame's centre on the pen and then moves the
 // pen by the character's advance: 22 units for most characters, 9 to 18 for the narrow ones
-// (i, l, punctuation, brackets), 24 for the blank. Its measure counts a leading blank and
-// every character but the last, so a line comes out exactly where it is aligned (starting at
-// its x, centred on it, or ending at it) when each glyph is drawn in an advance cell that
-// starts 23 pixels left of the pen: frame x 9 to 9 + advance. The glyphs are centred in that
-// cell, so narrow and wide letters are spaced evenly ("il", "Hello").
+// (i, l, punctuation, brackets), 24 for the blank. Each glyph is drawn in an advance cell
+// that starts 20 pixels left of the pen, frame x 12 to 12 + advance, centred in it, so
+// narrow and wide letters are spaced evenly ("il", "Hello").
+//
+// That cell puts a full-width letter's middle at frame (23, 39): the name entry draws each
+// letter's frame 8 units right of and 8 above its box's nominal centre, and the box itself
+// (30 units from 16 left and above) is centred 1 unit left of and above that point, so the
+// letter sits in the middle of its box. The text routine's measure would centre a line on
+// its point with the cell 3 pixels further left; at the scales the game draws text that is
+// at most a few pixels, where a letter off the middle of its box shows at once.
 //
 // Vertically the capitals are centred 7 pixels below the frame's middle, about 25 pixels
-// high, descenders still inside the frame: the name entry, which draws single glyphs 8 units
-// above and right of its boxes' centres, then shows them in their boxes. The glyphs are
-// white (the draw colour tints them) with a thin dark rim.
+// high, descenders still inside the frame. The glyphs are white (the draw colour tints
+// them) with a thin dark rim, and heavier than the face's bold (kWeight): the credits' list
+// and the scores to beat draw them at a quarter of their size, where a thinner stroke fades
+// into its rim.
 //
 // Frames 96..111 are joypad prompts, 112..127 keyboard keys, for the escape letters
 // J K L I U O Q E F W S A D (in that order from 96 and from 112); 109 and 110 are the dimmed
@@ -31,7 +37,9 @@ namespace {
 constexpr int kFrame = 64;
 constexpr float kCentre = 32.0f;
 constexpr float kEm = 34.0f;          // em size of the glyphs in pixels
-constexpr float kCellLeft = 9.0f;     // frame x where a character's advance cell starts
+constexpr float kCellLeft = 12.0f;    // frame x where a character's advance cell starts
+constexpr float kWeight = 0.9f;       // pixels added to each side of a stroke
+constexpr float kRim = 1.4f;          // width of the dark rim round a glyph
 constexpr float kCapsMid = 39.0f;     // frame y of the middle of the capitals
 constexpr int kPromptDrop = 5;        // prompts sit this much below the frame's middle, with the text
 
@@ -50,15 +58,16 @@ int AdvanceOf(int code) {
 // Narrow characters come from the proportional face, whose thin letters fit their cells.
 bool UsesProportional(int code) { return AdvanceOf(code) < 22 && code != ' '; }
 
-// White glyph with a dark rim and a soft shadow, from a coverage mask of the frame.
-void PaintLettering(Canvas& sheet, const Mask& m, Rgba fill, Rgba fillLow, float rim) {
+// White glyph with a dark rim and a soft shadow, from a coverage mask of the frame, its
+// strokes grown by `weight` pixels on each side.
+void PaintLettering(Canvas& sheet, const Mask& m, Rgba fill, Rgba fillLow, float rim, float weight) {
   std::vector<float> sd = DistanceToMask(m);
   sheet.PaintAll([&](float x, float y) {
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    float d = sd[static_cast<size_t>(iy) * m.w + ix];
+    float d = sd[static_cast<size_t>(iy) * m.w + ix] - weight;
     float inside = Clamp01(0.5f - d);
     float shadowD = d;
-    if (ix > 0 && iy > 0) shadowD = std::min(d, sd[static_cast<size_t>(iy - 1) * m.w + ix - 1] + 0.5f);
+    if (ix > 0 && iy > 0) shadowD = std::min(d, sd[static_cast<size_t>(iy - 1) * m.w + ix - 1] - weight + 0.5f);
     float rimA = Clamp01(rim + 0.5f - d) * 0.9f;
     float shadowA = Clamp01((rim + 2.0f - shadowD) / 2.0f) * 0.35f;
     Rgba dark = Hex(0x0b0810);
@@ -181,9 +190,10 @@ void MakeFont(const std::string& data) {
   for (int code = 33; code <= 127; ++code) {
     sheet.BeginFrame(code - 32);
     Mask m(kFrame, kFrame);
+    float weight = 0.0f;
     if (code == 127) {
       for (int y = 27; y < 52; ++y)
-        for (int x = 12; x < 29; ++x) m.Ref(x, y) = 1.0f;
+        for (int x = 15; x < 32; ++x) m.Ref(x, y) = 1.0f;
     } else {
       const Typeface& face = UsesProportional(code) ? sans : mono;
       float scale = face.ScaleForEm(kEm);
@@ -192,8 +202,11 @@ void MakeFont(const std::string& data) {
       face.GlyphBox(code, scale, x0, y0, x1, y1);
       float cellCentre = kCellLeft + AdvanceOf(code) * 0.5f;
       face.AddGlyph(m, code, scale, cellCentre - (x0 + x1) * 0.5f, kCapsMid + capMid);
+      // A wide stroke in a narrow cell (the grave accent) gets less, so that the glyph with
+      // its rim stays within 2 pixels of its cell on either side.
+      weight = std::clamp((AdvanceOf(code) + 4 - (x1 - x0)) * 0.5f - kRim, 0.0f, kWeight);
     }
-    PaintLettering(sheet, m, white, low, 1.4f);
+    PaintLettering(sheet, m, white, low, kRim, weight);
   }
 
   // Joypad prompts from 96, keyboard keys from 112, by escape letter.

@@ -39,7 +39,7 @@ void DrawCrawler(Canvas& s, float cx, float cy, float k, const CrawlerLook& look
         return std::min(SdSegment(x, y, bx, by, kx, ky), SdSegment(x, y, kx, ky, fx, fy)) - 1.1f * k;
       };
       s.FillSdf([&](float x, float y) { return leg(x, y) - 0.8f * k; }, Hex(0x000000, 0.6f));
-      s.FillSdf(leg, legColour);
+      s.FillSdf(leg, Mix(legColour, look.rim, 0.45f));
       s.FillSdf([&](float x, float y) { return SdCircle(x, y, kx, ky, 1.0f * k); }, WithAlpha(look.rim, 0.6f));
     }
   // Abdomen and head, dark with a sheen from the upper left.
@@ -63,12 +63,15 @@ void DrawCrawler(Canvas& s, float cx, float cy, float k, const CrawlerLook& look
     c = Scaled(c, (1.0f - 0.45f * seam) * (0.9f + 0.1f * ridge));
     return WithAlpha(c, Coverage(d));
   });
-  // Glowing eyes that read in the dark.
+  // A bright rim round the body: in the dark the game shows an awake crawler at a quarter of
+  // its brightness, and only light colours keep its outline readable there.
+  s.StrokeSdf([&](float x, float y) { return body(x, y) + 0.6f * k; }, 1.3f * k, Scaled(look.rim, 1.15f));
+  // Glowing eyes that read in the dark: a hot core in a coloured ring.
   for (int side = -1; side <= 1; side += 2) {
     float ex = X(side * 2.8f), ey = Y(-9.5f);
-    Glow(s, ex, ey, 6.0f * k, WithAlpha(look.eye, 0.55f));
-    s.FillSdf([&](float x, float y) { return SdCircle(x, y, ex, ey, 1.9f * k); }, look.eye);
-    s.FillSdf([&](float x, float y) { return SdCircle(x, y, ex - 0.5f * k, ey - 0.6f * k, 0.7f * k); }, Hex(0xffe0c0));
+    Glow(s, ex, ey, 7.0f * k, WithAlpha(look.eye, 0.8f));
+    s.FillSdf([&](float x, float y) { return SdCircle(x, y, ex, ey, 2.3f * k); }, look.eye);
+    s.FillSdf([&](float x, float y) { return SdCircle(x, y, ex, ey - 0.3f * k, 1.2f * k); }, Hex(0xffd8a8));
   }
   // Mandibles.
   for (int side = -1; side <= 1; side += 2)
@@ -78,7 +81,7 @@ void DrawCrawler(Canvas& s, float cx, float cy, float k, const CrawlerLook& look
 
 void DrawGem(Canvas& s, float cx, float cy, float r, Rgba colour) {
   Canvas::Scope scope(s, cx - r * 2.2f, cy - r * 2.2f, cx + r * 2.2f, cy + r * 2.2f);
-  Glow(s, cx, cy, r * 2.1f, WithAlpha(colour, 0.45f));
+  Glow(s, cx, cy, r * 2.1f, WithAlpha(colour, 0.6f));
   std::vector<float> outline = RegularPolygon(cx, cy, r, 8, kPi / 8);
   std::vector<float> table = RegularPolygon(cx, cy - r * 0.1f, r * 0.5f, 8, kPi / 8);
   float rim = std::max(1.0f, r * 0.12f);
@@ -94,6 +97,8 @@ void DrawGem(Canvas& s, float cx, float cy, float r, Rgba colour) {
     if (SdPolygon(x, y, table) < 0) c = Mix(colour, Hex(0xffffff), 0.45f);
     return WithAlpha(c, Coverage(d));
   });
+  // A light edge, so that the gem's shape shows on black while it pulses faintly in the dark.
+  s.StrokeSdf([&](float x, float y) { return SdPolygon(x, y, outline) + 0.5f; }, 1.2f, Mix(colour, Hex(0xffffff), 0.45f));
   s.FillSdf([&](float x, float y) { return SdCircle(x, y, cx - r * 0.3f, cy - r * 0.35f, r * 0.18f); },
             Hex(0xffffff, 0.9f));
   std::vector<float> sparkle = StarPolygon(cx + r * 0.55f, cy - r * 0.6f, r * 0.55f, r * 0.1f, 4);

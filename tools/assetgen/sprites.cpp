@@ -6,10 +6,9 @@
 // of the three. All are drawn in their own colours: the game draws them white, with alpha
 // following the light.
 //
-// tile: cells lie 8 units apart and their 12 x 12 tiles overlap by 2 pixels on every side,
-// so each tile is opaque over its middle 8 x 8 and fades at the margin. Frame 0 is the floor,
-// frame 1 the wall; the pairs at 5, 10, 15 and 20 are the same stones in the flash of a shot
-// (20 brightest, shown first, then 15, 5 and 10 as the flash dies).
+// tile: frame 0 the floor, frame 1 the wall; the pairs at 5, 10, 15 and 20 are the same stones
+// in the flash of a shot (20 brightest, shown first, then 15, 5 and 10 as the flash dies).
+// How the tiles overlap is told at the tile section below.
 #include <string>
 
 #include "assetgen.h"
@@ -45,37 +44,68 @@ void MakeGfx(const std::string& data) {
 }
 
 // ---- tile -----------------------------------------------------------------------------------
+//
+// Cells lie 8 units apart and each 12 x 12 tile is drawn on its cell's centre, at the alpha of
+// its own cell's light, so a tile's outer 2 pixels lie over its neighbours' cells. Where two
+// tiles both cover a pixel their coverage adds up, and any margin painted at a visible alpha
+// shows as a bright band round every cell whenever the light is below 1: a checker over the
+// lit cone. The renderer also maps a frame's outer texel centres onto the frame's edges (its
+// half-texel inset), so texel k lands k x 12 / 11 units from the tile's edge and the picture
+// is a little wider than the 8 x 8 it is drawn for.
+//
+// So each tile's alpha falls off across its cell's edge along a profile (texels 0, 1 and 2,
+// mirrored at 9, 10 and 11) for which the tile and its neighbour, each laid over the other,
+// add up to nearly the light of one tile all the way across the seam: within 15 % at any
+// light for the floor, within 4 % for walls, which stand at full light wherever the cone
+// touches them. Its margin takes the colour of the cell's edge.
+//
+// The floor is dark, quiet stone: fine grain and no joints, since a joint repeated in every
+// cell is a grid. A wall is a raised block: a pale top face, lit edges up and left, a shadowed
+// edge down and right, so that a run of walls reads as a row of blocks and a single wall as a
+// stone standing out of the floor.
 
 constexpr int kTile = 12;
+constexpr int kCellLo = 2, kCellHi = 10;  // the cell's own pixels: [2, 10) on both axes
+constexpr float kFloorEdge[3] = {0.0f, 0.15f, 0.7f};  // alpha of texels 0, 1, 2
+constexpr float kWallEdge[3] = {0.0f, 0.35f, 0.9f};
 
-// Alpha of the overlapping margin: opaque over the cell's 8 x 8, fading over the outer 2.
-float TileEdge(float x, float y) {
-  float dx = std::max(0.0f, std::fabs(x - 6.0f) - 4.0f), dy = std::max(0.0f, std::fabs(y - 6.0f) - 4.0f);
-  return 1.0f - 0.6f * Clamp01(std::max(dx, dy) / 2.0f);
+// Coverage of tile pixel (x, y) (pixel centres at .5) along a profile.
+float TileCoverage(float x, float y, const float (&edge)[3]) {
+  auto along = [&](float v) {
+    int k = static_cast<int>(v);
+    int fromEdge = std::min(k, kTile - 1 - k);
+    return fromEdge < 3 ? edge[fromEdge] : 1.0f;
+  };
+  return along(x) * along(y);
 }
 
+// The cell pixel that the pixel (x, y) of the tile lies on or next to.
+float ClampToCell(float v) { return std::clamp(v, kCellLo + 0.5f, kCellHi - 0.5f); }
+
 Rgba FloorColour(float x, float y) {
-  float n = Fbm(x * 0.45f, y * 0.45f, 301, 3);
-  Rgba c = Mix(Hex(0x8a6a4a), Hex(0xc09a6c), n);
-  // Worn joints along the cell's edge.
-  float jx = std::min(std::fabs(x - 2.0f), std::fabs(x - 10.0f)), jy = std::min(std::fabs(y - 2.0f), std::fabs(y - 10.0f));
-  float joint = Clamp01(1.2f - std::min(jx, jy));
-  return Scaled(c, 1.0f - 0.35f * joint);
+  x = ClampToCell(x);
+  y = ClampToCell(y);
+  float grain = HashUnit(static_cast<int>(x), static_cast<int>(y), 301);
+  float n = Fbm(x * 0.7f, y * 0.7f, 302, 2);
+  return Scaled(Mix(Hex(0x5c4d40), Hex(0x75624f), n), 0.94f + 0.12f * grain);
 }
 
 Rgba WallColour(float x, float y) {
-  float n = Fbm(x * 0.6f + 40, y * 0.6f, 302, 3);
-  Rgba c = Mix(Hex(0xc8b08c), Hex(0xfff0cc), n);
-  // A bevelled block: light from the upper left.
-  float bevel = 0;
-  if (x < 3.5f || y < 3.5f) bevel += 0.22f;
-  if (x > 8.5f || y > 8.5f) bevel -= 0.3f;
-  return Scaled(c, 1.0f + bevel);
+  x = ClampToCell(x);
+  y = ClampToCell(y);
+  float n = Fbm(x * 0.6f + 40, y * 0.6f, 303, 2);
+  Rgba c = Mix(Hex(0xc4ad88), Hex(0xdcc8a2), n);
+  // The block's sides, light from the upper left: the outer pixel of each edge.
+  float lo = kCellLo + 1.0f, hi = kCellHi - 1.0f;
+  if (x > hi || y > hi) return Mix(c, Hex(0x5a4432), 0.65f);
+  if (x < lo || y < lo) return Mix(c, Hex(0xfff4dc), 0.6f);
+  return c;
 }
 
 void MakeTile(const std::string& data) {
   Canvas s = Canvas::Sheet(kTile, kTile, 25, 5);
-  // Flash strength of each offset: 20 first and brightest, then 15, 5, 10.
+  // Flash strength of each offset: 20 first and brightest, then 15, 5, 10. The flash tints
+  // and brightens floor and walls alike, so the maze keeps its shape in it.
   const float flash[5] = {0.0f, 0.3f, 0.15f, 0.45f, 0.65f};
   const Rgba flashColour = Hex(0xfff2c8);
   for (int f = 0; f < 25; ++f) {
@@ -84,8 +114,8 @@ void MakeTile(const std::string& data) {
     bool wall = (f % 5) == 1;
     s.PaintAll([&](float x, float y) {
       Rgba c = wall ? WallColour(x, y) : FloorColour(x, y);
-      c = Mix(c, flashColour, flash[group]);
-      return WithAlpha(c, TileEdge(x, y));
+      c = Scaled(Mix(c, flashColour, flash[group] * 0.45f), 1.0f + 0.5f * flash[group]);
+      return WithAlpha(c, TileCoverage(x, y, wall ? kWallEdge : kFloorEdge));
     });
   }
   s.BeginWhole();
