@@ -32,9 +32,9 @@ int Buffer() {
   if (g_particlePass != nullptr) g_particlePass();
 
   if (QELO_DebugMode == 1) {
-    const int updates = static_cast<int>(QELO_Data[1]);
-    const int renders = static_cast<int>(QELO_Data[2]);
-    const int records = static_cast<int>(QELO_Data[3]);
+    const int updates = static_cast<int>(QELO_Data[kDataUpdatesLastSecond]);
+    const int renders = static_cast<int>(QELO_Data[kDataRendersLastSecond]);
+    const int records = static_cast<int>(QELO_Data[kDataRecordsReplayed]);
     ResetDraw();
     QELO_DrawStyle[kStyleScaleX] = QELO_DrawStyle[kStyleScaleY] = 0.5f;
     if (QELO_Font != 0) {

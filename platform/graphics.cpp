@@ -9,6 +9,7 @@
 // path: only the batch's sink differs (GL draw calls, or a record of the fills).
 // ============================================================================================
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
@@ -36,8 +37,18 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
                                flags};
   platform::DecodedImage decoded;
   if (!platform::TakePrefetched(key, decoded)) decoded = platform::ReadImage(key);
-  if (decoded.image == nullptr) return nullptr;  // missing or not a PNG we read
-  if (!decoded.fits) Error(u"Image frame outside surface");
+  if (decoded.image == nullptr) {
+    platform::ReportUnusableFile(key.file, "a PNG picture");
+    return nullptr;
+  }
+  if (!decoded.fits) {
+    // The one line the program ends with names the picture and its size against the frames.
+    const std::string why = ": " + key.file + " is " + std::to_string(decoded.width) + " x " +
+                            std::to_string(decoded.height) + " pixels, too small for " +
+                            std::to_string(frameCount) + " frames of " + std::to_string(frameWidth) +
+                            " x " + std::to_string(frameHeight);
+    Error(u"Image frame outside surface" + platform::FromUtf8(why));
+  }
   platform::TheBackend().AdoptImage(decoded.image.get());
   ++g_liveImages;
   return decoded.image.release();  // owned by the platform until FreeImage

@@ -39,6 +39,8 @@ struct Pixels {
 DecodedImage Cut(const Pixels& pixels, const ImageKey& key) {
   DecodedImage out;
   if (!pixels.read) return out;
+  out.width = pixels.picture.width;
+  out.height = pixels.picture.height;
   out.image = std::make_unique<Image>();
   out.fits = gl::BuildImage(*out.image, pixels.picture.rgba.get(), pixels.picture.width,
                             pixels.picture.height, key.frameWidth, key.frameHeight,

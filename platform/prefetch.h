@@ -27,6 +27,7 @@ struct ImageKey {
 struct DecodedImage {
   std::unique_ptr<Image> image;  // null when the file cannot be read as a picture
   bool fits = true;              // false: the frames do not fit in the picture
+  int width = 0, height = 0;     // of the picture
 };
 
 // Reads and cuts one picture now, on the calling thread.

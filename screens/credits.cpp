@@ -128,7 +128,7 @@ int Credits(int mode) {
   const bool closing = Held(kCtlButton1) || Held(kCtlButton2) || Held(kCtlButton3) || Held(kCtlMenu) || mdAll > 0;
   if (closing && kdis[kKdisClose] == 0) {
     LockKeys();
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
     PlaySFX(kSfxChoose);
   } else if (!closing) {
     kdis[kKdisClose] = 0;

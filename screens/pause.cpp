@@ -279,7 +279,7 @@ void Act(const ColumnHits& hits, PauseOption chosen) {
   }
   if (hits.options || chosen == kOptOptions) {
     MenuAction(kSfxChoose);
-    QELO_OptCred = 1;  // over the still-open pause
+    QELO_OptCred = kOverlayOptions;  // over the still-open pause
   }
 }
 

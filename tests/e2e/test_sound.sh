@@ -22,17 +22,41 @@ period_size = 256
 file = $out
 EOF
 
-# One run of the game for a few seconds, then F4; leaves the samples in $raw. An argument names
-# a function to run once the window is there.
+# Seconds of sound the wave writer has written so far (16-bit stereo: 4 bytes a frame after a
+# 44-byte header).
+recorded() { echo $(( ($(stat -c %s "$out" 2>/dev/null || echo 44) - 44) / (4 * 22050) )); }
+recorded_at_least() {
+  E2E_SEEN="$(recorded) s"
+  [ "$(recorded)" -ge "$1" ]
+}
+
+# True once the recording so far holds a clearly audible 10 ms stretch: the loading sound.
+heard() {
+  "$E2E_PY" - "$out" <<'PY'
+import array, math, sys
+data = open(sys.argv[1], 'rb').read()[44:]
+samples = array.array('h', data[:len(data) // 4 * 4])
+window = 441
+for k in range(len(samples) // window):
+    chunk = samples[k * window:(k + 1) * window]
+    if math.sqrt(sum(v * v for v in chunk) / len(chunk)) / 32768 > 0.01:
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+
+# One run of the game until the wave writer has recorded six seconds (loading takes about a
+# second, the loading sound a little over two), then F4; leaves the samples in $raw. An
+# argument names a function to run once the window is there.
 record() {
   rm -f "$out" "$raw"
   e2e_start_game ALSOFT_DRIVERS=wave ALSOFT_CONF="$E2E_DIR/alsoft.conf"
   e2e_wait_window
   [ -n "${1:-}" ] && "$1"
-  sleep 5  # loading takes about a second; the loading sound a little over two
+  e2e_wait_for "six seconds of recording" recorded_at_least 6
   e2e_running || e2e_fail "the game ended by itself"
   e2e_key F4  # quits at once; the recording stays as written so far
-  e2e_wait_exit 10
+  e2e_wait_exit
   [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
   [ -s "$out" ] || e2e_fail "the wave writer wrote nothing (no audio device opened?)"
 
@@ -108,10 +132,11 @@ awk -v v="$after" 'BEGIN { exit !(v < 0.002) }' || e2e_fail "not quiet after the
 
 # ---- The focus: a loss pauses the loading sound, the return plays it on -------------------------
 
-# Gives the game the focus, then lends it to another window for a second, then gives it back.
+# Gives the game the focus, waits for the loading sound to be heard, then lends the focus to
+# another window for a second (the stretch the sound pauses), then gives it back.
 lend_focus() {
   e2e_focus
-  sleep 0.5
+  e2e_wait_for "the loading sound to start" heard
   "$E2E_PY" - <<'PY'
 import time
 from Xlib import X, display
@@ -120,10 +145,10 @@ s = d.screen()
 w = s.root.create_window(0, 0, 64, 64, 0, s.root_depth)
 w.map()
 d.sync()
-time.sleep(0.1)
+time.sleep(0.1)  # the new window becomes viewable before it can take the focus
 w.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
 d.sync()
-time.sleep(1.0)
+time.sleep(1.0)  # the second the focus is away: what the test is about
 PY
   e2e_focus
 }

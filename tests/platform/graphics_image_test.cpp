@@ -90,8 +90,12 @@ TEST_F(ImageLoadTest, FramesThatDoNotFitEndTheProgram) {
       LoadImage(path, c.fw, c.fh, c.frames, 1);
       ADD_FAILURE() << "no error for " << c.fw << " x " << c.fh << " x " << c.frames;
     } catch (const hl::ExitRequest& e) {
+      // One line: the game's message, then the picture and why it does not fit.
       EXPECT_EQ(e.status, 1);
-      EXPECT_EQ(e.message, "Image frame outside surface");
+      EXPECT_EQ(e.message.rfind("Image frame outside surface: ", 0), 0u) << e.message;
+      EXPECT_NE(e.message.find(platform::FixDataPath(path) + " is 64 x 32 pixels"), std::string::npos)
+          << e.message;
+      EXPECT_EQ(e.message.find('\n'), std::string::npos);
     }
   }
   EXPECT_NE(LoadImage(path, 16, 16, 8, 1), nullptr);  // exactly full
