@@ -6,14 +6,15 @@
 // [SECTION] Start-up        bbMain, MyGame::OnCreate
 // [SECTION] Heart beat      MyGame::OnUpdate, MyGame::OnRender, MyGame::OnResume
 //
-// Mode numbers (QELO_GameMode): 0 title menu, 1 back to the menu, 10 playing, 11 start a game.
-// Overlay numbers (QELO_OptCred): 0 none, 1 options, 2 credits, 3 name entry.
+// Mode and overlay numbers (QELO_GameMode, QELO_OptCred) are named in core/globals.h.
 // ============================================================================================
 #include "app/mygame.h"
 
 #include "core/controls.h"
 #include "core/draw.h"
+#include "core/drawlist.h"
 #include "core/globals.h"
+#include "core/menu_slots.h"
 #include "core/state.h"
 #include "online/online.h"
 #include "platform/platform.h"
@@ -57,20 +58,21 @@ int MyGame::OnCreate() {
 
   SetUpdateRate(60);
 
-  QELO_DrawStyle[14] = 1.0f;  // clear alpha
-  QELO_DrawStyle[15] = QELO_DrawStyle[16] = QELO_DrawStyle[17] = 0.0f;  // target clear colour
+  QELO_DrawStyle[kStyleClearAlpha] = 1.0f;
+  QELO_DrawStyle[kStyleTargetRed] = QELO_DrawStyle[kStyleTargetRed + 1] =
+      QELO_DrawStyle[kStyleTargetRed + 2] = 0.0f;  // a black target clear colour
   ResetDraw();
 
   QELO_Loader = 1;
-  QELO_GameMode = 0;
+  QELO_GameMode = kModeTitle;
 
   Load();
   LockKeys();
 
-  QELO_OptCred = 0;
-  QELO_MenuPos[0] = 1;           // title page
-  QELO_MenuPos[2] = 1;           // highlighted difficulty
-  QELO_MenuPos[5] = jscrw - 32;  // menu slide start
+  QELO_OptCred = kOverlayNone;
+  QELO_MenuPos[kMenuPage] = kPageTitle;
+  QELO_MenuPos[kMenuListSel] = 1;
+  QELO_MenuPos[kMenuSlide] = jscrw - 32;  // the curtains close from nearly open
 
   ResetGrid();
   ResetPlrs();
@@ -107,17 +109,17 @@ int MyGame::OnUpdate() {
   }
 
   if (!loading) {
-    if (QELO_GameMode != 0) QELO_MenuPos[10] = -64;
+    if (QELO_GameMode != kModeTitle) QELO_MenuPos[kMenuArtSlide] = -64;  // art slides in anew
 
-    if (QELO_OptCred == 0) {
+    if (QELO_OptCred == kOverlayNone) {
       switch (QELO_GameMode) {
-        case 0:
+        case kModeTitle:
           MainMenu();
           break;
-        case 1:
+        case kModeToMenu:
           GotoMenu();
           break;
-        case 10:
+        case kModePlay:
           if (QELO_EndofGame >= 1) {
             QELO_Paused = 0;
             Game();
@@ -126,7 +128,7 @@ int MyGame::OnUpdate() {
           }
           InGame();
           break;
-        case 11:
+        case kModeNewGame:
           GotoGame();
           break;
         default:
@@ -137,9 +139,9 @@ int MyGame::OnUpdate() {
 
     // Each overlay test reads QELO_OptCred afresh: an overlay that opens a later one lets it
     // run in the same update.
-    if (QELO_OptCred == 1) Options(0);
-    if (QELO_OptCred == 2) Credits(0);
-    if (QELO_OptCred == 3) EnterName(0);
+    if (QELO_OptCred == kOverlayOptions) Options(0);
+    if (QELO_OptCred == kOverlayCredits) Credits(0);
+    if (QELO_OptCred == kOverlayName) EnterName(0);
   }
 
   Buffer();

@@ -18,6 +18,7 @@
 
 #include "core/draw.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/menu_slots.h"
 #include "core/sound.h"
 #include "platform/platform.h"
@@ -39,11 +40,9 @@ constexpr int kFontFrame = 64;           // glyph frames are 64 x 64
 constexpr int kFontGlyphs = 128;
 constexpr int kHandleCentred = 1;        // LoadImage flags: the handle at each frame's centre
 
-String Decimal(int n) { return platform::FromUtf8(std::to_string(n)); }
-
 // "common/<name>.png" for the shared slots, "<game number>/<name>.png" for the game's own.
 String ImagePath(int slot, const String& name) {
-  const String folder = slot >= slots::kCommonFirst ? String(u"common/") : Decimal(QELO_GameNum) + u"/";
+  const String folder = slot >= slots::kCommonFirst ? String(u"common/") : NumberText(QELO_GameNum) + u"/";
   return folder + name + u".png";
 }
 
@@ -91,11 +90,11 @@ int LoadSFX(int slot, int file) {
   EmptySoundSlot(slot);
   String path;
   if (n >= 0 && n <= 9) {
-    path = Decimal(QELO_GameNum) + u"/sfx/00" + Decimal(n) + u".wav";
+    path = NumberText(QELO_GameNum) + u"/sfx/00" + NumberText(n) + u".wav";
   } else if (n >= 10 && n <= 69) {
-    path = Decimal(QELO_GameNum) + u"/sfx/0" + Decimal(n) + u".wav";
+    path = NumberText(QELO_GameNum) + u"/sfx/0" + NumberText(n) + u".wav";
   } else if (n >= 70 && n <= 99) {
-    path = u"common/0" + Decimal(n) + u".wav";
+    path = u"common/0" + NumberText(n) + u".wav";
   } else {
     return 0;  // no such effect file: the slot stays empty
   }

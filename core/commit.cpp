@@ -13,16 +13,13 @@
 #include "core/draw.h"
 #include "core/drawlist.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "platform/platform.h"
 
 namespace {
 
 int (*g_particlePass)() = nullptr;  // installed by the application (DoParticles)
 
-std::u16string Number(int n) {
-  const std::string s = std::to_string(n);
-  return std::u16string(s.begin(), s.end());
-}
 
 }  // namespace
 
@@ -35,14 +32,14 @@ int Buffer() {
   if (g_particlePass != nullptr) g_particlePass();
 
   if (QELO_DebugMode == 1) {
-    const int updates = static_cast<int>(QELO_Data[1]);
-    const int renders = static_cast<int>(QELO_Data[2]);
-    const int records = static_cast<int>(QELO_Data[3]);
+    const int updates = static_cast<int>(QELO_Data[kDataUpdatesLastSecond]);
+    const int renders = static_cast<int>(QELO_Data[kDataRendersLastSecond]);
+    const int records = static_cast<int>(QELO_Data[kDataRecordsReplayed]);
     ResetDraw();
     QELO_DrawStyle[kStyleScaleX] = QELO_DrawStyle[kStyleScaleY] = 0.5f;
     if (QELO_Font != 0) {
-      const String line = u"Update " + Number(updates) + u" - Render " + Number(renders) + u" (" +
-                          Number(records) + u" sprites)";
+      const String line = u"Update " + NumberText(updates) + u" - Render " + NumberText(renders) +
+                          u" (" + NumberText(records) + u" sprites)";
       Text(16.0f, static_cast<float>(jscrh - 32), line, 0.0f, 0.0f, 0.0f, 0.0f);
     }
   }

@@ -73,6 +73,17 @@ constexpr float kSameScale = -37171.0f;  // SetSize: y scale equal to the x scal
 // the kind's own fields, or nullptr when the list is full (the record is dropped).
 float* DrawAppend(int kind);
 
+// ---- Frame statistics: the QELO_Data slots behind the frame-rate overlay (F1) ----------------
+constexpr int kDataUpdatesLastSecond = 1;
+constexpr int kDataRendersLastSecond = 2;
+constexpr int kDataRecordsReplayed = 3;    // records the last render replayed
+constexpr int kDataUpdateSecondStart = 6;  // clock (ms) when the update's current second began
+constexpr int kDataRenderSecondStart = 7;
+constexpr int kDataUpdatesThisSecond = 8;
+constexpr int kDataRendersThisSecond = 9;
+constexpr int kDataUpdatesTotal = 48;
+constexpr int kDataRendersTotal = 49;
+
 // Frame-statistics counter in QELO_Data: adds one to `total` and `count`; once the clock is a
 // second or more away from `start` (either direction), `count` moves to `lastSecond` and a new
 // second starts now. The update and the render keep one each for the frame-rate overlay.

@@ -118,8 +118,8 @@ int bbInit() {
   Zero(QELO_OnName);
   Zero(paused);
 
-  QELO_GameMode = 0;
-  QELO_OptCred = 0;
+  QELO_GameMode = kModeTitle;
+  QELO_OptCred = kOverlayNone;
   QELO_Loader = 1;
   QELO_GameType = 0;
   QELO_EndofGame = 0;

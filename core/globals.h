@@ -79,6 +79,17 @@ extern int32_t QELO_GameMode, QELO_OptCred, QELO_Loader, QELO_GameType, QELO_End
     QELO_AllowMouseControl, QELO_MixControls, QELO_Fullscreen, QELO_DebugMode,
     QELO_ScreenshotMode;
 
+// QELO_GameMode: the screen the dispatch runs while no overlay is open.
+constexpr int kModeTitle = 0;     // the title menu
+constexpr int kModeToMenu = 1;    // a finished game goes back to the menu: tables, send, save
+constexpr int kModePlay = 10;     // playing
+constexpr int kModeNewGame = 11;  // a new game is set up, then play
+// QELO_OptCred: the overlay open over the mode's screen.
+constexpr int kOverlayNone = 0;
+constexpr int kOverlayOptions = 1;
+constexpr int kOverlayCredits = 2;
+constexpr int kOverlayName = 3;
+
 // ---- Drawing, screen and render -------------------------------------------------------------
 extern int32_t Sprtup, Bufferup, jscrw, jscrh, QELO_TargetSize;
 extern float QELO_Scale;

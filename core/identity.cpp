@@ -7,6 +7,7 @@
 // kept in the saved state (core/state.cpp).
 // ============================================================================================
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/random.h"
 #include "core/state.h"
 #include "platform/platform.h"

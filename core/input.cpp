@@ -34,12 +34,6 @@ constexpr int kKeyF4 = 115;   // quit at once
 constexpr int kKeyF11 = 122;  // window / full screen
 constexpr int kMouseLeft = 1;
 
-// QELO_Data slots kept here.
-constexpr int kDataUpdatesLastSecond = 1;
-constexpr int kDataSecondStart = 6;
-constexpr int kDataUpdatesThisSecond = 8;
-constexpr int kDataUpdatesTotal = 48;
-
 constexpr int kVolumeMax = 10;
 constexpr float kMusicGainPerStep = 0.0999f;  // volume 10 plays at 0.999
 
@@ -49,7 +43,6 @@ constexpr int kTouchAny = 100;
 constexpr int kTouchAnyX = 101;
 constexpr int kTouchAnyY = 102;
 
-constexpr int kPlayMode = 10;
 constexpr int kPauseMenuHighlight = 40;  // QELO_MenuPos: the pause menu starts on resume
 constexpr float kClearEase = 0.0625f;    // a sixteenth of the way per update
 constexpr int kNoPointer = -100;         // mwx/mwy/mPadcx while no pointer is down
@@ -151,9 +144,9 @@ bool AnyTouchIn(float x0, float y0, float x1, float y1) {
 int UpdateWorld() {
   // Updates per second for the frame-rate overlay.
   KitCountPerSecond(kDataUpdatesTotal, kDataUpdatesThisSecond, kDataUpdatesLastSecond,
-                    kDataSecondStart);
+                    kDataUpdateSecondStart);
 
-  if (QELO_GameMode != kPlayMode) {
+  if (QELO_GameMode != kModePlay) {
     QELO_Paused = 0;
     QELO_MenuPos[kPauseMenuHighlight] = 1;
   }

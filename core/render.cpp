@@ -18,23 +18,15 @@
 
 namespace {
 
-// QELO_Data slots kept here.
-constexpr int kDataRendersLastSecond = 2;
-constexpr int kDataRecordsReplayed = 3;
-constexpr int kDataSecondStart = 7;
-constexpr int kDataRendersThisSecond = 9;
-constexpr int kDataRendersTotal = 49;
-
 constexpr int kOverscanMax = 10;
-constexpr int kOptionsOverlay = 1;   // the options screen lays out against 800 whatever the target
-constexpr int kOptionsTarget = 800;
+constexpr int kOptionsTarget = 800;  // the options screen lays out against 800 whatever the target
 constexpr float kClearMargin = 128;  // the clear rectangle overlaps the window on every side
 
 // Screen scale and virtual size for a W x H window. A minimised window (a zero side) keeps the
 // last ones: nothing divides by zero and the layout does not jump.
 void Measure(int w, int h) {
   if (w <= 0 || h <= 0) return;
-  const int target = QELO_OptCred == kOptionsOverlay ? kOptionsTarget : QELO_TargetSize;
+  const int target = QELO_OptCred == kOverlayOptions ? kOptionsTarget : QELO_TargetSize;
   if (target <= 0) return;
   QELO_Scale = std::max(static_cast<float>(w) / target, static_cast<float>(h) / target);
   // Whole numbers computed exactly: the longer side is `target` units, the shorter follows the
@@ -68,7 +60,7 @@ int RenderWorld(int /*mode*/) {
 
   // Renders per second for the frame-rate overlay.
   KitCountPerSecond(kDataRendersTotal, kDataRendersThisSecond, kDataRendersLastSecond,
-                    kDataSecondStart);
+                    kDataRenderSecondStart);
 
   const int w = DeviceWidth();
   const int h = DeviceHeight();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/random.h"
 #include "core/state.h"
 #include "platform/platform.h"
@@ -75,7 +76,7 @@ void PlayTune(const String& name, int loop) {
   if (tune.empty()) return;
   QELO_LastTune = tune;
 
-  const String path = platform::FromUtf8(std::to_string(QELO_GameNum)) + u"/sfx/" + tune + u".ogg";
+  const String path = NumberText(QELO_GameNum) + u"/sfx/" + tune + u".ogg";
   if (QELO_MusicPlaying != kMusicStopped) {
     StopMusic();
     QELO_MusicPlaying = kMusicStopped;

@@ -1,7 +1,7 @@
 // ============================================================================================
 // state.cpp — the saved state: settings, name, identity and local scores in one string.
 //
-// [SECTION] Text helpers    SplitText, NumberFromText, NumberText
+// [SECTION] Text helpers    SplitText, NumberFromText
 // [SECTION] Checksums       SettingsSum, IdentitySum, BlockSum
 // [SECTION] Saved state     SetDefaults, Save, Load, LoadFromText
 //
@@ -15,30 +15,38 @@
 // ============================================================================================
 #include "core/state.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "platform/platform.h"
 
 // ============================================================================================
 // [SECTION] Text helpers
 // ============================================================================================
 
-std::vector<String> SplitText(const String& text, char16_t separator) {
-  std::vector<String> pieces;
+std::vector<std::u16string_view> SplitTextViews(std::u16string_view text, char16_t separator) {
+  std::vector<std::u16string_view> pieces;
+  pieces.reserve(std::count(text.begin(), text.end(), separator) + 1);
   size_t start = 0;
   for (;;) {
     const size_t end = text.find(separator, start);
-    if (end == String::npos) {
-      pieces.emplace_back(text, start);
+    if (end == std::u16string_view::npos) {
+      pieces.push_back(text.substr(start));
       return pieces;
     }
-    pieces.emplace_back(text, start, end - start);
+    pieces.push_back(text.substr(start, end - start));
     start = end + 1;
   }
 }
 
-int32_t NumberFromText(const String& text) {
+std::vector<String> SplitText(const String& text, char16_t separator) {
+  const std::vector<std::u16string_view> views = SplitTextViews(text, separator);
+  return std::vector<String>(views.begin(), views.end());
+}
+
+int32_t NumberFromText(std::u16string_view text) {
   constexpr size_t kMaxChars = 63;
   const size_t len = text.size() < kMaxChars ? text.size() : kMaxChars;
   // Each character as the 8-bit one the conversion sees; a 0 ends the text there.
@@ -58,22 +66,6 @@ int32_t NumberFromText(const String& text) {
   }
   if (negative) return magnitude >= kLimit ? INT32_MIN : static_cast<int32_t>(-magnitude);
   return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
-}
-
-String NumberText(int64_t value) {
-  char16_t digits[24];
-  int n = 0;
-  // Built from the negative side so that the most negative value needs no special case.
-  int64_t rest = value < 0 ? value : -value;
-  do {
-    digits[n++] = static_cast<char16_t>(u'0' - rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  String out;
-  out.reserve(n + 1);
-  if (value < 0) out += u'-';
-  while (n > 0) out += digits[--n];
-  return out;
 }
 
 // ============================================================================================
@@ -166,7 +158,7 @@ int Save() {
 int Load() { return LoadFromText(LoadState()); }
 
 int LoadFromText(const String& state) {
-  const std::vector<String> pieces = SplitText(state, u'|');
+  const std::vector<std::u16string_view> pieces = SplitTextViews(state, u'|');
   const int n = static_cast<int>(pieces.size());
   auto has = [&](int i) { return i < n; };
   auto number = [&](int i) { return NumberFromText(pieces[i]); };

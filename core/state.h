@@ -1,5 +1,6 @@
 // Saved state (settings, name, identity, local scores) and the player's identity.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "core/globals.h"
@@ -43,9 +44,10 @@ String MyUserID();
 // ---- Text helpers shared with the score answer ----------------------------------------------
 // The pieces of text between separators, empty pieces included ("a||" gives "a", "", "").
 std::vector<String> SplitText(const String& text, char16_t separator);
+// The same pieces as views into `text`, valid while it lives: a whole saved state is read
+// without a string per piece.
+std::vector<std::u16string_view> SplitTextViews(std::u16string_view text, char16_t separator);
 // A number from text by the atoi rule over at most the first 63 characters, each cut to its low
 // 8 bits: leading blanks, an optional sign, digits up to the first non-digit; 0 without digits.
 // A number beyond the 32-bit range saturates to INT32_MIN / INT32_MAX.
-int32_t NumberFromText(const String& text);
-// Decimal text of a number: a leading "-" when negative, no leading zeros.
-String NumberText(int64_t value);
+int32_t NumberFromText(std::u16string_view text);

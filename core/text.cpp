@@ -36,7 +36,7 @@ double SinDeg(double deg) {
   if (r == 90.0 || r == -270.0) return 1.0;
   if (r == 180.0 || r == -180.0) return 0.0;
   if (r == 270.0 || r == -90.0) return -1.0;
-  return std::sin(deg * (3.14159265358979323846 / 180.0));
+  return std::sin(Radians(deg));
 }
 double CosDeg(double deg) { return SinDeg(deg + 90.0); }
 

@@ -9,12 +9,13 @@
 // The online tables live for the run only.
 // ============================================================================================
 #include "core/globals.h"
+#include "core/score_table.h"
 #include "core/state.h"
 #include "online/online.h"
 #include "platform/platform.h"
 
 int OnlineBoards() {
-  const int fit = (kOnlineLen - kOnlineRanks) / kBoardStride;  // both tables have kOnlineLen
+  const int fit = (kOnlineLen - kBoardRanks) / kBoardStride;  // both tables have kOnlineLen
   return QELO_Levels < 0 ? 0 : (QELO_Levels > fit ? fit : QELO_Levels);
 }
 
@@ -43,7 +44,7 @@ int GameOnline::ManageOnline(const String& text) {
     return 0;
   }
   for (int level = 1; level <= OnlineBoards(); ++level) {
-    for (int rank = 0; rank < kOnlineRanks; ++rank) {
+    for (int rank = 0; rank < kBoardRanks; ++rank) {
       const int slot = kBoardStride * level + rank;
       const int scorePiece = kAnswerBoardPieces * (level - 1) + 3 + kAnswerRankPieces * rank;
       if (scorePiece < n) QELO_OnScore[slot] = NumberFromText(pieces[scorePiece]);

@@ -3,9 +3,8 @@
 #include "core/globals.h"
 #include "platform/platform.h"
 
-// Difficulty L's entries in the local and online score tables start at kBoardStride x L.
-constexpr int kBoardStride = 20;
-// The difficulties (1 .. this) whose table slots fit the arrays: QELO_Levels, at most 498.
+// The difficulties (1 .. this) whose table blocks (core/score_table.h) fit the arrays:
+// QELO_Levels, at most 498.
 int OnlineBoards();
 
 // ---- Score request -------------------------------------------------------------------------
@@ -26,7 +25,6 @@ String FourDigits(int32_t n);
 constexpr char16_t kAnswerTag[] = u"OnlineScores";
 constexpr int kAnswerBoardPieces = 22;  // pieces per difficulty in the answer
 constexpr int kAnswerRankPieces = 4;    // name, score and two more per rank
-constexpr int kOnlineRanks = 5;         // the server's five best per difficulty
 // An online name keeps at most this many characters. The game's own names have 13; the online
 // board starts its names at the left edge of the screen, and 16 of the widest glyphs still end
 // beside the board, clear of the difficulty list. A longer name can only come from a broken or

@@ -9,6 +9,8 @@
 // send after a new name.
 // ============================================================================================
 #include "core/globals.h"
+#include "core/kit_numbers.h"
+#include "core/score_table.h"
 #include "core/state.h"
 #include "online/online.h"
 #include "platform/platform.h"
@@ -16,10 +18,6 @@
 namespace {
 
 constexpr char16_t kNoNameYet[] = u"Enter Name   ";
-
-// Slots of difficulty L's local table in QELO_Score, from kBoardStride x L.
-constexpr int kLocalBest = 0;    // the best score
-constexpr int kLocalTally = 10;  // the tally of that best game
 
 }  // namespace
 
@@ -37,9 +35,9 @@ int GameOnline::SendScores(int mode) {
   payload += kFieldSeparator;
   if (mode == 0) {
     for (int level = 1; level <= OnlineBoards(); ++level) {
-      payload += NumberText(QELO_Score[kBoardStride * level + kLocalBest]);
+      payload += NumberText(QELO_Score[kBoardStride * level + kBoardBest]);
       payload += kFieldSeparator;
-      payload += NumberText(QELO_Score[kBoardStride * level + kLocalTally]);
+      payload += NumberText(QELO_Score[kBoardStride * level + kBoardTally]);
       payload += kFieldSeparator;
     }
   }

@@ -11,6 +11,7 @@
 // ============================================================================================
 #include <climits>
 
+#include "core/kit_numbers.h"
 #include "core/state.h"
 #include "online/online.h"
 

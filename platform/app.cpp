@@ -2,11 +2,14 @@
 // app.cpp — the application object's registration, the update rate, the clock and the date,
 // quitting, text conversion, the data folder and the score server's host.
 // ============================================================================================
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 
 #include "platform/backend.h"
 #include "platform/internal.h"
@@ -145,6 +148,27 @@ std::string FixDataPath(const std::u16string& path) {
   const std::string p = ToUtf8(path);
   if (!p.empty() && p[0] == '/') return p;
   return DataFolder() + "/" + p;
+}
+
+void ReportUnusableFile(const std::string& file, const char* kind) {
+  // Paths already named: a file loaded again, or every file of a missing folder, says nothing new.
+  static std::set<std::string> named;
+  struct stat st {};
+  const std::string folder = DataFolder();
+  const bool inFolder = file.compare(0, folder.size() + 1, folder + "/") == 0;
+  if (inFolder && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+    if (named.insert(folder).second) {
+      std::fprintf(stderr, "crumbleguard: no data folder at %s: no pictures, font or sounds\n",
+                   folder.c_str());
+    }
+    return;
+  }
+  if (!named.insert(file).second) return;
+  if (stat(file.c_str(), &st) != 0) {
+    std::fprintf(stderr, "crumbleguard: %s is missing\n", file.c_str());
+  } else {
+    std::fprintf(stderr, "crumbleguard: %s cannot be read as %s\n", file.c_str(), kind);
+  }
 }
 
 }  // namespace platform

@@ -24,7 +24,11 @@ int g_liveSounds = 0;  // loaded and not yet freed
 
 Sound* LoadSound(const std::u16string& path) {
   auto sound = std::make_unique<Sound>();
-  if (!platform::wav::ReadFile(platform::FixDataPath(path), &sound->pcm)) sound.reset();
+  const std::string file = platform::FixDataPath(path);
+  if (!platform::wav::ReadFile(file, &sound->pcm)) {
+    platform::ReportUnusableFile(file, "a PCM WAV sound");
+    sound.reset();
+  }
   if (sound) {
     const platform::wav::Pcm& pcm = sound->pcm;
     sound->frames = pcm.Frames();
@@ -72,7 +76,10 @@ void SetChannelRate(int channel, float r) {
 
 int PlayMusic(const std::u16string& path, int flags) {
   Trace("PlayMusic", {F(flags)}, nullptr, path);
-  return TheBackend().PlayMusic(platform::FixDataPath(path), flags);
+  const std::string file = platform::FixDataPath(path);
+  const int result = TheBackend().PlayMusic(file, flags);
+  if (result != 0) platform::ReportUnusableFile(file, "an Ogg Vorbis tune");
+  return result;
 }
 
 void StopMusic() {

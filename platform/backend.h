@@ -11,7 +11,7 @@
 // THE TWIN
 //   Both feed the same batch (gl/batch.h) during a render; the twin's sink records the fills
 //   instead of drawing them, and the twin keeps a trace of every graphics and audio call as the
-//   game made it. The desktop backend ignores the trace.
+//   game made it. The desktop backend keeps no trace.
 // ============================================================================================
 #pragma once
 
@@ -22,10 +22,6 @@
 #include "platform/platform.h"
 
 namespace platform {
-
-namespace gl {
-class Batch;
-}
 
 // What DesktopMode reports when there is no display to ask.
 constexpr DisplayMode kNoDisplayDesktop{1920, 1080};
@@ -48,12 +44,12 @@ class Backend {
   virtual void FramebufferSize(int& width, int& height) = 0;
 
   // ---- Graphics -----------------------------------------------------------------------------
-  // A picture just decoded (premultiplied, cut into frames): its texture is due at the next render.
+  // A picture just decoded (premultiplied, cut into frames): its texture is due at the next
+  // render. Around each render the backend opens the batch for the drawing calls
+  // (SetDrawingBatch, internal.h).
   virtual void AdoptImage(Image* image) = 0;
   // A picture about to be freed: nothing may point at it afterwards, and its texture goes.
   virtual void ForgetImage(Image* image) = 0;
-  // The batch of the render under way, or nullptr outside a render (drawing is then ignored).
-  virtual gl::Batch* Drawing() = 0;
 
   // ---- Audio --------------------------------------------------------------------------------
   // A sound just parsed from its file.
@@ -80,19 +76,37 @@ class Backend {
 
   // ---- Trace --------------------------------------------------------------------------------
   // One graphics or audio call as the game made it: its name, numeric arguments in order, the
-  // Image or Sound passed, a path.
+  // Image or Sound passed, a path. Called only when Tracing(), so a backend that keeps no trace
+  // pays one test of a flag per call.
   virtual void Trace(const char* /*op*/, const float* /*args*/, int /*count*/,
                      const void* /*ref*/, std::u16string_view /*text*/) {}
+  bool Tracing() const { return tracing_; }
+
+ protected:
+  constexpr explicit Backend(bool tracing) : tracing_(tracing) {}
+
+ private:
+  bool tracing_;
 };
 
+namespace chosen {
+extern Backend* backend;  // set once at start (UseBackend)
+}
+
 // The backend chosen at start.
-Backend& TheBackend();
+inline Backend& TheBackend() { return *chosen::backend; }
 // Chooses `backend` for the rest of the run; called once, before anything uses the platform.
 void UseBackend(Backend& backend);
 
+// Hands one call of the game's to the chosen backend's trace, if it keeps one.
+inline void Trace(const char* op, const float* args, int count, const void* ref = nullptr,
+                  std::u16string_view text = {}) {
+  Backend& backend = TheBackend();
+  if (backend.Tracing()) backend.Trace(op, args, count, ref, text);
+}
 inline void Trace(const char* op, std::initializer_list<float> args, const void* ref = nullptr,
                   std::u16string_view text = {}) {
-  TheBackend().Trace(op, args.begin(), static_cast<int>(args.size()), ref, text);
+  Trace(op, args.begin(), static_cast<int>(args.size()), ref, text);
 }
 
 }  // namespace platform

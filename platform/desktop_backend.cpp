@@ -25,6 +25,7 @@ const auto g_start = std::chrono::steady_clock::now();  // the program's start, 
 
 class DesktopBackend final : public Backend {
  public:
+  constexpr DesktopBackend() : Backend(false) {}
   [[noreturn]] void Run() override { glfw::Run(); }
 
   [[noreturn]] void Quit(int status, const std::string& message) override {
@@ -52,7 +53,6 @@ class DesktopBackend final : public Backend {
 
   void AdoptImage(Image* image) override { gl::QueueTexture(image); }
   void ForgetImage(Image* image) override { gl::ForgetImage(image); }
-  gl::Batch* Drawing() override { return gl::Rendering() ? &gl::RenderBatch() : nullptr; }
 
   void AdoptSound(Sound* sound) override {
     al::Upload(sound);
@@ -77,10 +77,9 @@ class DesktopBackend final : public Backend {
 };
 
 DesktopBackend g_desktop;
-Backend* g_backend = &g_desktop;
 }  // namespace
 
-Backend& TheBackend() { return *g_backend; }
-void UseBackend(Backend& backend) { g_backend = &backend; }
+Backend* chosen::backend = &g_desktop;
+void UseBackend(Backend& backend) { chosen::backend = &backend; }
 
 }  // namespace platform

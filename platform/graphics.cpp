@@ -8,33 +8,47 @@
 // path: only the batch's sink differs (GL draw calls, or a record of the fills).
 // ============================================================================================
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/gl/batch.h"
 #include "platform/gl/image.h"
 #include "platform/headless/headless.h"  // LiveImages, counted here for the tests
-
-#include <stb_image.h>  // the decoder itself comes compiled in libstb
+#include "platform/internal.h"
 
 namespace {
 using platform::Trace;
 
-platform::gl::Batch* Target() { return platform::TheBackend().Drawing(); }
+platform::gl::Batch* g_drawing = nullptr;  // the batch of the render under way
+platform::gl::Batch* Target() { return g_drawing; }
 
 int g_liveImages = 0;  // loaded and not yet freed
 }  // namespace
 
+namespace platform {
+void SetDrawingBatch(gl::Batch* batch) { g_drawing = batch; }
+}  // namespace platform
+
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags) {
   const std::string file = platform::FixDataPath(path);
-  int width = 0, height = 0, channels = 0;
-  unsigned char* rgba = stbi_load(file.c_str(), &width, &height, &channels, 4);
-  if (rgba == nullptr) return nullptr;  // missing or not a PNG we can read
+  platform::gl::DecodedPicture picture;
+  if (!platform::gl::DecodePngFile(file, &picture)) {
+    platform::ReportUnusableFile(file, "a PNG picture");
+    return nullptr;
+  }
   auto image = std::make_unique<Image>();
-  const bool fits = platform::gl::BuildImage(*image, rgba, width, height, frameWidth, frameHeight,
-                                             frameCount, flags);
-  stbi_image_free(rgba);
-  if (!fits) Error(u"Image frame outside surface");
+  const bool fits = platform::gl::BuildImage(*image, picture.rgba.get(), picture.width,
+                                             picture.height, frameWidth, frameHeight, frameCount,
+                                             flags);
+  if (!fits) {
+    // The one line the program ends with names the picture and its size against the frames.
+    const std::string why = ": " + file + " is " + std::to_string(picture.width) + " x " +
+                            std::to_string(picture.height) + " pixels, too small for " +
+                            std::to_string(frameCount) + " frames of " + std::to_string(frameWidth) +
+                            " x " + std::to_string(frameHeight);
+    Error(u"Image frame outside surface" + platform::FromUtf8(why));
+  }
   platform::TheBackend().AdoptImage(image.get());
   ++g_liveImages;
   return image.release();  // owned by the platform until FreeImage
@@ -85,7 +99,7 @@ void DrawOval(float x, float y, float w, float h) {
 }
 
 void DrawPoly(const float* xy, int count) {
-  if (xy != nullptr && count > 0) platform::TheBackend().Trace("DrawPoly", xy, count, nullptr, {});
+  if (xy != nullptr && count > 0) Trace("DrawPoly", xy, count);
   if (auto* batch = Target()) batch->Poly(xy, count);
 }
 

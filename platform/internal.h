@@ -11,6 +11,10 @@
 
 namespace platform {
 
+namespace gl {
+class Batch;
+}
+
 // ---- Input snapshot -----------------------------------------------------------------------
 struct InputState {
   bool down[kMaxKeyCodes];
@@ -35,7 +39,19 @@ void LatchKeyHits();
 // pauses and later plays on, without the game's own music state changing. (audio.cpp)
 void AudioFocus(bool focused);
 
+// ---- Data files -------------------------------------------------------------------------------
+// Says on standard error, in one line, that a data file could not be used: missing, or not
+// readable as `kind` ("a PNG picture"). The game goes on without it, so this line is all the
+// player learns of a damaged install. Each path is named once; when the whole data folder is
+// missing, one line names the folder and none of its files. (app.cpp)
+void ReportUnusableFile(const std::string& file, const char* kind);
+
 // ---- Window size ------------------------------------------------------------------------------
 void SetDeviceSize(int width, int height);
+
+// ---- The render under way ---------------------------------------------------------------------
+// The batch the drawing calls feed: each backend opens it when a render begins and sets nullptr
+// when it ends; outside a render drawing reaches only the trace. (graphics.cpp)
+void SetDrawingBatch(gl::Batch* batch);
 
 }  // namespace platform

@@ -94,8 +94,9 @@ struct Image;  // a picture cut into frames; owned by the platform until FreeIma
 
 // Loads a PNG from the data folder (a relative path is looked up beside the program) and cuts it
 // into frameCount frames of frameWidth x frameHeight, left to right, wrapping rows. flags 1 puts
-// the handle at each frame's centre. Returns nullptr when the file cannot be loaded; a picture too
-// small for its frames ends the program with "Image frame outside surface".
+// the handle at each frame's centre. Returns nullptr when the file cannot be loaded (one line on
+// standard error names it, or the missing data folder); a picture too small for its frames ends
+// the program with "Image frame outside surface: <file> is W x H pixels, too small for ...".
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags);
 int ImageFrameCount(const Image* image);
@@ -122,7 +123,8 @@ void DrawImage(Image* image, float x, float y, float rotation, float scaleX, flo
 
 struct Sound;  // a loaded sound effect; owned by the platform until FreeSound
 
-// Loads a RIFF WAV (PCM 8 or 16 bit, mono or stereo) from the data folder; nullptr on failure.
+// Loads a RIFF WAV (PCM 8 or 16 bit, mono or stereo) from the data folder; nullptr on failure,
+// which one line on standard error reports, as for pictures.
 Sound* LoadSound(const std::u16string& path);
 // Releases a sound LoadSound returned (null does nothing); a channel still playing it stops.
 void FreeSound(Sound* sound);

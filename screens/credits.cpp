@@ -23,6 +23,7 @@
 #include "core/controls_layout.h"
 #include "core/draw.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/sound.h"
 #include "platform/platform.h"
 #include "screens/options.h"
@@ -42,7 +43,10 @@ constexpr int kPhaseEnd = 270;  // past it the next line begins, 360 degrees ear
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-float SinDeg(double degrees) { return static_cast<float>(std::sin(degrees * 3.14159265358979323846 / 180.0)); }
+// Multiplies by pi before dividing by 180, unlike Radians(): the rings' sizes round by this order.
+float SinDeg(double degrees) {
+  return static_cast<float>(std::sin(degrees * 3.14159265358979323846 / 180.0));
+}
 
 // Texts live for the whole run so that drawing them every update allocates nothing.
 const String kGameBy = u"A Game by";
@@ -51,13 +55,6 @@ const String kFor = u"for";
 const String kCreatedUsing = u"Created using";
 const String kToolAddress = u"www.glfw.org";
 const String kPlays = u"Plays : ";
-
-// Appends n in decimal; with a reused string this allocates nothing once it has grown.
-void AppendDecimal(String& out, int32_t n) {
-  char digits[16];
-  const int len = std::snprintf(digits, sizeof digits, "%d", n);
-  for (int i = 0; i < len; ++i) out += static_cast<char16_t>(digits[i]);
-}
 
 void Ring(int frame, float scaleX, float scaleY, float red, float green, float blue, float alpha,
           float rotation, int cx, int cy) {
@@ -131,7 +128,7 @@ int Credits(int mode) {
   const bool closing = Held(kCtlButton1) || Held(kCtlButton2) || Held(kCtlButton3) || Held(kCtlMenu) || mdAll > 0;
   if (closing && kdis[kKdisClose] == 0) {
     LockKeys();
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
     PlaySFX(kSfxChoose);
   } else if (!closing) {
     kdis[kKdisClose] = 0;
@@ -185,12 +182,12 @@ int Credits(int mode) {
   SetSize(0.5f);
   static String corner;
   corner = kPlays;
-  AppendDecimal(corner, QELO_Set[5]);
+  AppendNumber(corner, QELO_Set[5]);
   Text(jscrw - 4, 4, corner, 2, 0);
   corner.clear();
-  AppendDecimal(corner, RealW);
+  AppendNumber(corner, RealW);
   corner += u':';
-  AppendDecimal(corner, RealH);
+  AppendNumber(corner, RealH);
   Text(jscrw - 4, 26, corner, 2, 0);
   return 0;
 }

@@ -150,7 +150,7 @@ int GameOver() {
 
   if (n == kBannerMusicStop) StopTune();
   if (n == kBannerSound) PlaySFX(kSfxBanner, 1.0f);
-  if (n == kBannerToMenu) QELO_GameMode = 1;
+  if (n == kBannerToMenu) QELO_GameMode = kModeToMenu;
   if (n > kBannerEnd) {
     QELO_EndofGame = 0;
     QELO_EndReason = 0;

@@ -189,7 +189,7 @@ int EnterName(int mode) {
   // Finish: the score request goes out at the end of this update, once a name exists.
   if (kdis[kKdisMenu] == 0 && (Held(kCtlButton4) || Held(kCtlMenu) || KeyDown(kKeyEnter) || finishPressed)) {
     QELO_ForceSend = 1;
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
     PlaySFX(kSfxChoose);
     LockKeys();
     Save();

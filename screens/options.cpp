@@ -93,7 +93,7 @@ void DrawOverscanGuides() {
 
 // Every way out of the screen locks the keys, clicks and writes the settings.
 void CloseOptions() {
-  QELO_OptCred = 0;
+  QELO_OptCred = kOverlayNone;
   LockKeys();
   PlaySFX(kSfxChoose);
   Save();

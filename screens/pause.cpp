@@ -21,6 +21,7 @@
 #include "core/controls_layout.h"
 #include "core/draw.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/menu_slots.h"
 #include "core/random.h"
 #include "core/sound.h"
@@ -32,9 +33,8 @@ using namespace screens;
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-float SinD(float deg) { return std::sin(deg * kDegToRad); }
-float CosD(float deg) { return std::cos(deg * kDegToRad); }
+float SinD(float deg) { return std::sin(deg * kDegToRadF); }
+float CosD(float deg) { return std::cos(deg * kDegToRadF); }
 
 // The toy's circle, centred right of the middle.
 float CircleX() { return static_cast<float>(jscrw - 256); }
@@ -138,7 +138,7 @@ void Bounce(float u) {
   if (c >= 1 && c <= kToyTrailMax) {
     const float dx = paused[kToyBallX] - CircleX();
     const float dy = CircleY() - paused[kToyBallY];
-    Trail(c, kTrailBearing) = std::atan2(dx, dy) / kDegToRad;
+    Trail(c, kTrailBearing) = std::atan2(dx, dy) / kDegToRadF;
     Trail(c, kTrailSpin) = 0.5f + static_cast<float>(Rnd());
     Trail(c, kTrailHue) = 20.0f * static_cast<float>(c);
   }
@@ -194,9 +194,9 @@ void Counter() {
   SetSize(0.5f);
   static String text;
   text.clear();
-  for (char c : std::to_string(static_cast<int>(paused[kToyRally]))) text += c;
+  AppendNumber(text, static_cast<int>(paused[kToyRally]));
   text += u':';
-  for (char c : std::to_string(static_cast<int>(paused[kToyBest]))) text += c;
+  AppendNumber(text, static_cast<int>(paused[kToyBest]));
   Text(static_cast<float>(jscrw - 8), static_cast<float>(jscrh - 8), text, 2.0f, 2.0f);
 }
 
@@ -279,7 +279,7 @@ void Act(const ColumnHits& hits, PauseOption chosen) {
   }
   if (hits.options || chosen == kOptOptions) {
     MenuAction(kSfxChoose);
-    QELO_OptCred = 1;  // over the still-open pause
+    QELO_OptCred = kOverlayOptions;  // over the still-open pause
   }
 }
 

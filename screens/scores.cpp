@@ -15,7 +15,9 @@
 
 #include "core/draw.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/menu_slots.h"
+#include "core/score_table.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/widgets.h"
@@ -25,13 +27,8 @@ using namespace screens;
 
 namespace {
 
-constexpr int kScoresPerDifficulty = 20;  // five best, five latest, five tallies, spare
-constexpr int kLatestOffset = 5;
-constexpr int kRanks = 5;
 // The player record's fields (kPlrStride, kPlrScore, kPlrShownScore): world/layout.h.
 constexpr int kRowChars = 8;
-
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 // ============================================================================================
 // [SECTION] Number texts
@@ -40,7 +37,7 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 // Decimal digits of v into out, reusing its storage.
 void PlainNumber(int v, String& out) {
   out.clear();
-  for (char c : std::to_string(v)) out += static_cast<char16_t>(c);
+  AppendNumber(out, v);
 }
 
 // A table row's score: right-aligned in eight characters; longer numbers keep their last eight.
@@ -53,8 +50,8 @@ void ScoreRowText(int v, String& out) {
 }
 
 // A highlighted row sways: three units in x over 1080 ms, one in y over 1620 ms.
-float SwayX() { return 3.0f * std::sin(static_cast<float>(Millisecs()) / 3.0f * kDegToRad); }
-float SwayY() { return -std::cos(static_cast<float>(Millisecs()) / 4.5f * kDegToRad); }
+float SwayX() { return 3.0f * std::sin(static_cast<float>(Millisecs()) / 3.0f * kDegToRadF); }
+float SwayY() { return -std::cos(static_cast<float>(Millisecs()) / 4.5f * kDegToRadF); }
 
 // The difficulty the list highlights, or 0 when its highlight is outside the list.
 int HighlightedDifficulty() {
@@ -62,7 +59,7 @@ int HighlightedDifficulty() {
   return (sel >= 0 && sel < QELO_MenuPos[kMenuListCount]) ? sel + 1 : 0;
 }
 
-int BestSlot(int difficulty) { return kScoresPerDifficulty * difficulty; }
+int BestSlot(int difficulty) { return kBoardStride * difficulty; }
 
 }  // namespace
 
@@ -84,7 +81,7 @@ void LocalBoard(float x, float y) {
   const int t = HighlightedDifficulty();
   if (t == 0) return;
   const int base = BestSlot(t);
-  for (int k = 0; k < kRanks; ++k) {
+  for (int k = 0; k < kBoardRanks; ++k) {
     float rx = x - 56.0f;
     float ry = static_cast<float>(y0 + 40 + 28 * k);
     if (t == QELO_LastPlay && k == QELO_LastRank) {
@@ -98,11 +95,11 @@ void LocalBoard(float x, float y) {
   // The five latest as stars, their height a share of the best, tied to the bottom of the screen.
   const float best = QELO_Score[base] == 0 ? 1.0f : static_cast<float>(QELO_Score[base]);
   SetSize(0.4f);
-  for (int k = 0; k < kRanks; ++k) {
+  for (int k = 0; k < kBoardRanks; ++k) {
     Ink(k + 1, 1.0f);
     Alpha(1.0f);
     SetRot(15.0f * static_cast<float>(k));
-    const float latest = static_cast<float>(QELO_Score[base + kLatestOffset + k]);
+    const float latest = static_cast<float>(QELO_Score[base + kBoardLatest + k]);
     DrawImg(kImgStars, x - 100.0f + 22.0f * static_cast<float>(k),
             static_cast<float>(jscrh - 78) - 40.0f * latest / best, 0);
   }
@@ -122,7 +119,7 @@ void OnlineBoard(float x, float y) {
   const int t = HighlightedDifficulty();
   if (t == 0) return;
   const int base = BestSlot(t);
-  for (int k = 0; k < kRanks; ++k) {
+  for (int k = 0; k < kBoardRanks; ++k) {
     float px = xo + 56.0f;
     float py = static_cast<float>(y0 + 30 + 38 * k);
     // The row holding the player's own best moves.
@@ -153,7 +150,7 @@ namespace {
 // The rank (1..5) of the next score to beat in a five-best table: the lowest entry that is not
 // empty and that d has not yet passed (an equal score is not beaten yet), else first place.
 int TargetRank(const int32_t* table, int d) {
-  for (int r = kRanks; r >= 2; --r) {
+  for (int r = kBoardRanks; r >= 2; --r) {
     if (table[r - 1] != 0 && table[r - 1] >= d) return r;
   }
   return 1;
@@ -161,9 +158,9 @@ int TargetRank(const int32_t* table, int d) {
 
 void ScoresToBeat(float cx, int d) {
   static String number;
-  static const String kRankWords[kRanks] = {u"1st", u"2nd", u"3rd", u"4th", u"5th"};
+  static const String kRankWords[kBoardRanks] = {u"1st", u"2nd", u"3rd", u"4th", u"5th"};
   const int t = QELO_GameType;
-  if (t < 0 || BestSlot(t) + kRanks > kScoreLen) return;
+  if (t < 0 || BestSlot(t) + kBoardRanks > kScoreLen) return;
   const int base = BestSlot(t);
   SetSize(0.35f);
   Alpha(0.75f);

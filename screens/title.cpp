@@ -49,7 +49,7 @@ void DifficultyList(GameMenus* game) {
   const int chosen = game->Menu_Basic(Difficulties());
   if (chosen == -1) return;
   // The page stays on the list, so the menu comes back here after the game.
-  QELO_GameMode = 11;
+  QELO_GameMode = kModeNewGame;
   QELO_GameType = chosen;
   GuessControlMethod();
 }
@@ -169,15 +169,15 @@ void TitleAct(TitleAction action) {
       QELO_MenuPos[kMenuPage] = kPageList;
       break;
     case kActName:
-      QELO_OptCred = 3;
+      QELO_OptCred = kOverlayName;
       QELO_MenuPos[kMenuOverlayStart] = 0;  // the name-entry cursor
       break;
     case kActOptions:
-      QELO_OptCred = 1;
+      QELO_OptCred = kOverlayOptions;
       QELO_MenuPos[kMenuOverlayStart] = kOptionsScrollStart;
       break;
     case kActCredits:
-      QELO_OptCred = 2;
+      QELO_OptCred = kOverlayCredits;
       break;
     case kActQuit:
       Error(u"");  // ends the program at once, saving nothing

@@ -19,16 +19,19 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCG_SANITIZE=ON -DCG
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs")
 
-# Short libFuzzer runs (20 s each) over the readers of outside text: the saved state and the
-# score answer. Longer runs by hand: see tests/fuzz/CMakeLists.txt.
+# Short libFuzzer runs (20 s each) over the readers of outside input: the saved state, the score
+# answer, the WAVE and PNG data files. -max_len: a state's header, settings, name, identity and
+# first score blocks fit in 2 KB (the blocks after them run the same code), and score answers go
+# up to the 64 KiB the HTTP layer accepts. Longer runs by hand: see tests/fuzz/CMakeLists.txt.
 cmake -S . -B build-fuzz -G Ninja -DCG_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DCG_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_load fuzz_answer
-for target in load answer; do
+cmake --build build-fuzz -j "$jobs" --target fuzz_load fuzz_answer fuzz_wav fuzz_image
+for run in load:2048 answer:65536 wav:4096 image:4096; do
+  target=${run%%:*}
   mkdir -p "build-fuzz/corpus-$target"
-  if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time=20 -dict="tests/fuzz/$target.dict" \
-      -artifact_prefix=build-fuzz/ "build-fuzz/corpus-$target" "tests/fuzz/corpus/$target" \
-      >"build-fuzz/fuzz_$target.log" 2>&1; then
+  if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time=20 -max_len="${run##*:}" \
+      -dict="tests/fuzz/$target.dict" -artifact_prefix=build-fuzz/ "build-fuzz/corpus-$target" \
+      "tests/fuzz/corpus/$target" >"build-fuzz/fuzz_$target.log" 2>&1; then
     tail -n 40 "build-fuzz/fuzz_$target.log"
     exit 1
   fi

@@ -12,14 +12,13 @@
 
 #include "core/draw.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/random.h"
 #include "platform/platform.h"
 #include "world/layout.h"
 #include "world/world.h"
 
 namespace {
-
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
 float* NextRecord() {
   QELO_Partto = (QELO_Partto + 1) % kPartRing;
@@ -39,20 +38,13 @@ constexpr int kImgPartDot = 70;    // everything else
 
 }  // namespace
 
-void world::AssignNumber(String& out, const char16_t* prefix, int n) {
-  char digits[16];
-  const int len = std::snprintf(digits, sizeof digits, "%d", n);
-  out.assign(prefix);
-  for (int i = 0; i < len; ++i) out.push_back(static_cast<char16_t>(digits[i]));
-}
-
 int ThrowParticle(float x, float y, int kind, int colour, float angle, float speed) {
   float* p = NextRecord();
   p[kPartKind] = static_cast<float>(kind);
   p[kPartX] = x;
   p[kPartY] = y;
-  p[kPartVX] = static_cast<float>(std::sin(angle * kDegToRad) * speed);
-  p[kPartVY] = static_cast<float>(-std::cos(angle * kDegToRad) * speed);
+  p[kPartVX] = static_cast<float>(std::sin(Radians(angle)) * speed);
+  p[kPartVY] = static_cast<float>(-std::cos(Radians(angle)) * speed);
   p[kPartLife] = 1.0f;
   p[kPartAngle] = static_cast<float>(Rnd(0.0f, 360.0f));
   p[kPartSpin] = static_cast<float>(Rnd(-3.0f, 3.0f));
@@ -102,7 +94,7 @@ int DoParticles() {
         p[kPartVY] -= static_cast<float>(slow ? Rnd(0.0125f, 0.05f) : Rnd(0.025f, 0.1f));
         p[kPartVX] *= static_cast<float>(Rnd(0.95f, 0.98f));
         const int m = Millisecs();
-        p[kPartX] += static_cast<float>(0.3 * std::sin((m / 24 + 35 * r) * kDegToRad));
+        p[kPartX] += static_cast<float>(0.3 * std::sin(Radians(m / 24 + 35 * r)));
         look = {kImgPartSmoke, 5.0f - 4.0f * life, slow ? 0.01f : 0.02f};
         break;
       }
@@ -141,7 +133,8 @@ int DoParticles() {
     if (kind != kPartKindScore) {
       DrawImg(look.slot, sx, sy, r % 16);
     } else if (QELO_Font != 0) {
-      world::AssignNumber(number, u"", static_cast<int>(p[kPartValue]));
+      number.clear();
+      AppendNumber(number, static_cast<int>(p[kPartValue]));
       Text(sx, sy, number, 1.0f, 1.0f);
     }
 

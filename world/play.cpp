@@ -27,6 +27,7 @@
 #include "core/controls_layout.h"
 #include "core/draw.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/random.h"
 #include "core/sound.h"
 #include "platform/platform.h"
@@ -42,10 +43,8 @@ namespace {
 
 ScorePanelCall g_scorePanel = nullptr;  // installed by the application (ShowScores)
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-
-float SinDeg(float degrees) { return static_cast<float>(std::sin(degrees * kDegToRad)); }
-float CosDeg(float degrees) { return static_cast<float>(std::cos(degrees * kDegToRad)); }
+float SinDeg(float degrees) { return static_cast<float>(std::sin(Radians(degrees))); }
+float CosDeg(float degrees) { return static_cast<float>(std::cos(Radians(degrees))); }
 
 // Distance of a cell, 0 (unreached) beyond the laid-out cells.
 float CellDist(int x, int y) { return InCells(x, y) ? grid[CellIndex(x, y) + kCellDist] : 0.0f; }
@@ -367,7 +366,8 @@ void DrawAmmo() {
   SetSize(cooling ? 0.4f : 0.5f, cooling ? 0.4f : 0.5f);
   Alpha(0.7f);
   if (QELO_Font == 0) return;
-  world::AssignNumber(text, u"Ammo ", static_cast<int>(plr[kPlrAmmo]));
+  text.assign(u"Ammo ");
+  AppendNumber(text, static_cast<int>(plr[kPlrAmmo]));
   Text(static_cast<float>(jscrw - 16), cooling ? 12.0f : 16.0f, text, 2.0f, 1.0f);
 }
 

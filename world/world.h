@@ -58,10 +58,6 @@ inline bool IsWallCell(int x, int y) {
   return !InCells(x, y) || IsWallType(grid[CellIndex(x, y) + kCellType]);
 }
 
-// Sets `out` to `prefix` followed by n in decimal, reusing out's storage (no allocation once the
-// string has grown to fit).
-void AssignNumber(String& out, const char16_t* prefix, int n);
-
 // ---- Level statistics (read by tests and benchmarks) ------------------------------------------
 struct LevelStats {
   int maxTries = 0;   // the most draws one placement of the last level needed

@@ -4,13 +4,21 @@
 // ============================================================================================
 #include "platform/gl/image.h"
 
+#include <stb_image.h>  // the decoder itself comes compiled in libstb
+
 #include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/files.h"
 
 namespace platform::gl {
 namespace {
 uint16_t TexCoord(double pixels, int size) {
   return static_cast<uint16_t>(std::clamp(pixels / size * 65535.0 + 0.5, 0.0, 65535.0));
 }
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kMaxPictureFileBytes = 64u << 20;  // far above any picture of ours; larger is refused
 
 int RoundUp(int value, int multiple) { return (value + multiple - 1) / multiple * multiple; }
 
@@ -93,6 +101,26 @@ void AppendMipLevels(Image& image) {
   }
 }
 }  // namespace
+
+bool DecodePng(const unsigned char* bytes, std::size_t size, DecodedPicture* out) {
+  if (size < sizeof kPngSignature || size > static_cast<std::size_t>(INT_MAX) ||
+      std::memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0)
+    return false;
+  int width = 0, height = 0, channels = 0;
+  unsigned char* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height,
+                                              &channels, 4);
+  if (rgba == nullptr) return false;
+  out->width = width;
+  out->height = height;
+  out->rgba = {rgba, stbi_image_free};
+  return true;
+}
+
+bool DecodePngFile(const std::string& path, DecodedPicture* out) {
+  std::vector<unsigned char> bytes;
+  return ReadFileBytes(path, kMaxPictureFileBytes, &bytes) &&
+         DecodePng(bytes.data(), bytes.size(), out);
+}
 
 bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, int frameWidth,
                 int frameHeight, int frames, int flags) {

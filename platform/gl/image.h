@@ -20,7 +20,10 @@
 // ============================================================================================
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::gl {
@@ -58,6 +61,19 @@ struct Image {
 };
 
 namespace platform::gl {
+
+// Straight-alpha RGBA pixels of a decoded picture, rows top to bottom.
+struct DecodedPicture {
+  int width = 0, height = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> rgba{nullptr, nullptr};
+};
+
+// Decodes a PNG file held in memory. Only PNG: the game's pictures are PNG files, and bytes that
+// do not start with the PNG signature never reach the image library's other decoders (whatever
+// else lies in a data folder). False when it is not a PNG we can read.
+bool DecodePng(const unsigned char* bytes, std::size_t size, DecodedPicture* out);
+// The same for the file at `path` (an OS path); false also when it is missing or unreadable.
+bool DecodePngFile(const std::string& path, DecodedPicture* out);
 
 // Fills `image` from straight-alpha RGBA pixels: premultiplies them, adds the white rows and cuts
 // `frames` (trimmed) frames of frameWidth x frameHeight left to right, wrapping rows (a size of 0 or less

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/internal.h"
+
 namespace platform::gl {
 namespace {
 
@@ -254,9 +256,11 @@ void RendererBegin(int width, int height) {
   glViewport(0, 0, width, height);
   g_batch->Begin(&g_sink, R.whiteImage.white, width, height);  // the batch clears
   R.rendering = true;
+  SetDrawingBatch(g_batch);
 }
 
 void RendererEnd() {
+  SetDrawingBatch(nullptr);
   g_batch->Flush();
   R.rendering = false;
 }

@@ -21,10 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/focus.h"
 #include "platform/gl/renderer.h"
 #include "platform/glfw/backend.h"
 #include "platform/glfw/devices.h"
-#include "platform/focus.h"
 #include "platform/glfw/pacing.h"
 #include "platform/internal.h"
 

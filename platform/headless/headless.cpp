@@ -36,7 +36,6 @@ struct HeadlessState {
   Image white;                        // the 1 x 1 texture of shapes drawn before any picture
   std::vector<Image*> untextured;     // pictures loaded since the last render
   unsigned nextTexture = kFirstImageTexture;
-  bool rendering = false;
   FocusLatch focus;
 };
 HeadlessState H;
@@ -68,6 +67,7 @@ RecordingSink g_sink;
 
 class HeadlessBackend final : public Backend {
  public:
+  HeadlessBackend() : Backend(true) {}
   [[noreturn]] void Run() override {
     std::fprintf(stderr, "crumbleguard: the headless backend has no main loop\n");
     std::exit(1);
@@ -91,7 +91,6 @@ class HeadlessBackend final : public Backend {
     H.untextured.erase(std::remove(H.untextured.begin(), H.untextured.end(), image),
                        H.untextured.end());
   }
-  gl::Batch* Drawing() override { return H.rendering ? H.batch.get() : nullptr; }
 
   // Silent: the samples stay in the Sound for the tests to look at.
   void AdoptSound(Sound*) override {}
@@ -136,12 +135,12 @@ void BeginRender() {
   H.frame.runs.clear();
   H.frame.fills = 0;
   H.batch->Begin(&g_sink, H.white.white, DeviceWidth(), DeviceHeight());
-  H.rendering = true;
+  SetDrawingBatch(H.batch.get());
 }
 
 void EndRender() {
+  SetDrawingBatch(nullptr);
   H.batch->Flush();
-  H.rendering = false;
 }
 
 // Ends the render also when the game quits from inside it (ExitRequest).

@@ -3,7 +3,7 @@
 // ============================================================================================
 #include "platform/openal/wav.h"
 
-#include <cstdio>
+#include "platform/files.h"
 
 namespace platform::wav {
 namespace {
@@ -96,19 +96,8 @@ bool Parse(const std::uint8_t* bytes, std::size_t size, Pcm* out) {
 }
 
 bool ReadFile(const std::string& path, Pcm* out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
   std::vector<std::uint8_t> bytes;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long length = ok ? std::ftell(file) : -1;
-  ok = ok && length > 0 && static_cast<unsigned long>(length) <= kMaxFileBytes &&
-       std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(length));
-    ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  }
-  std::fclose(file);
-  return ok && Parse(bytes.data(), bytes.size(), out);
+  return ReadFileBytes(path, kMaxFileBytes, &bytes) && Parse(bytes.data(), bytes.size(), out);
 }
 
 }  // namespace platform::wav

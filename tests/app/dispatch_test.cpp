@@ -26,7 +26,7 @@ void StartPlay() {
   ASSERT_EQ(QELO_Loader, 0);
   Goto(11, 1);
   hl::Turn(TheGame(), 1);
-  ASSERT_EQ(QELO_GameMode, 10);
+  ASSERT_EQ(QELO_GameMode, kModePlay);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ TEST(Setters, ConsoleVariantHidesMouseControl) {
   EXPECT_EQ(HasQuit, 1);
   EXPECT_EQ(QELO_AllowMouseControl, 0);
   Goto(11, -1);
-  EXPECT_EQ(QELO_GameMode, 11);
+  EXPECT_EQ(QELO_GameMode, kModeNewGame);
   EXPECT_EQ(QELO_GameType, 0);
   Goto(11, 2);
   EXPECT_EQ(QELO_GameType, 2);

@@ -28,7 +28,7 @@ void Fresh() {
 // Ends a game of difficulty `type` with `score` and `tally`.
 void EndWith(int type, float score, float tally) {
   QELO_GameType = type;
-  QELO_GameMode = 1;
+  QELO_GameMode = kModeToMenu;
   plr[kPlrScore] = score;
   plr[kPlrTally] = tally;
   TheGame()->GotoMenu();
@@ -79,7 +79,7 @@ TEST(GameEnd, ScoreEntersTheTablesByRank) {
     EXPECT_EQ(Tallies(2), c.talliesAfter) << c.score;
     EXPECT_EQ(Latest(2), (std::vector<int>{static_cast<int>(c.score), 11, 0, 0, 0}));
     EXPECT_EQ(QELO_Set[5], 1);
-    EXPECT_EQ(QELO_GameMode, 0);
+    EXPECT_EQ(QELO_GameMode, kModeTitle);
     EXPECT_EQ(kdis[kKdisFire], 1);  // keys locked
     EXPECT_EQ(mdis[0], 1);
     // Other difficulties' blocks are untouched.
@@ -139,12 +139,12 @@ TEST(GameStart, BuildsAFreshLevelAndStartsPlay) {
     jscrw = c.w;
     jscrh = c.h;
     QELO_GameType = c.type;
-    QELO_GameMode = 11;
+    QELO_GameMode = kModeNewGame;
     QELO_EndofGame = 7;
     plr[kPlrScore] = 500;
     part[kPartStride * 5] = 4;
     TheGame()->GotoGame();
-    EXPECT_EQ(QELO_GameMode, 10);
+    EXPECT_EQ(QELO_GameMode, kModePlay);
     EXPECT_EQ(QELO_EndofGame, 0);
     EXPECT_EQ(plr[kPlrScore], 0.0f);
     EXPECT_EQ(plr[kPlrX], c.w * 0.5f);

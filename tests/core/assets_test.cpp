@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,45 @@ TEST_F(Assets, LoadingAgainKeepsOneSetOfAssets) {
   }
 }
 
+// A damaged install still loads to the title, but says what is wrong on standard error: one
+// line per file it could not use, and a single line for a data folder that is not there at all.
+TEST_F(Assets, MissingDataIsNamedOnStandardErrorOncePerPath) {
+  auto loadAll = [] {
+    MyGame game;
+    testing::internal::CaptureStderr();
+    for (int update = 1; update <= kLoaderLastStep; ++update) game.LoadScreen();
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream text(testing::internal::GetCapturedStderr());
+    while (std::getline(text, line)) lines.push_back(line);
+    return lines;
+  };
+  auto naming = [](const std::vector<std::string>& lines, const std::string& part) {
+    int n = 0;
+    for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+    return n;
+  };
+
+  // The loading pictures without the font: the font's line says it is missing.
+  WriteLoadingData();
+  fs::remove(dir_ / "common/bandwidth.png");
+  std::vector<std::string> lines = loadAll();
+  EXPECT_EQ(naming(lines, (dir_ / "common/bandwidth.png").string() + " is missing"), 1);
+  EXPECT_EQ(naming(lines, "common/QELOLogo.png"), 0) << "a picture that loads says nothing";
+  EXPECT_EQ(naming(lines, "common/096.wav"), 0);
+  EXPECT_EQ(naming(lines, "530/sfx/002.wav"), 1) << "each missing file once";
+  EXPECT_EQ(QELO_Font, 99);
+
+  // No data folder at all: one line for the whole of it.
+  const fs::path absent = dir_ / "absent";
+  setenv("CRUMBLEGUARD_DATA", absent.c_str(), 1);
+  bbInit();
+  QELO_GameNum = 530;
+  lines = loadAll();
+  ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("no data folder at " + absent.string()), std::string::npos) << lines[0];
+}
+
 // With no data at all the loading still runs its 61 updates, then the title menu takes over in
 // the same update, as in the whole game.
 TEST_F(Assets, AnEmptyDataFolderStillLoadsToTheTitle) {
@@ -323,7 +363,7 @@ TEST_F(Assets, AnEmptyDataFolderStillLoadsToTheTitle) {
   EXPECT_EQ(platform::headless::CountOps("PlaySound"), 0);
   // The title menu runs on empty slots: its curtains close and its artwork comes to rest.
   platform::headless::Turn(TheGame(), 120);
-  EXPECT_EQ(QELO_GameMode, 0);
+  EXPECT_EQ(QELO_GameMode, kModeTitle);
   EXPECT_EQ(QELO_MenuPos[kMenuSlide], 0);
   EXPECT_EQ(QELO_MenuPos[kMenuArtSlide], 140);
 }

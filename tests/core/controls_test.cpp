@@ -312,7 +312,7 @@ TEST(Controls, HeldKeyWaitsForReleaseAcrossAChangeOfScreen) {
   headless::Create(TheGame());
   for (int i = 0; i < 200 && QELO_Loader != 0; ++i) headless::Turn(TheGame(), 1);
   ASSERT_EQ(QELO_Loader, 0);
-  ASSERT_EQ(QELO_GameMode, 0);
+  ASSERT_EQ(QELO_GameMode, kModeTitle);
   const int start = QELO_MenuPos[kMenuTitleSel];
   headless::Turn(TheGame(), 30);
   EXPECT_EQ(QELO_MenuPos[kMenuTitleSel], start);

@@ -95,7 +95,7 @@ TEST(UpdateWorld, ClearColourEasesAndPauseLiftsOutsidePlay) {
   Step();
   EXPECT_EQ(QELO_DrawStyle[kStyleClearRed], 19.375f);
 
-  QELO_GameMode = 10;
+  QELO_GameMode = kModePlay;
   QELO_Paused = 1;
   QELO_MenuPos[40] = 3;
   Step();

@@ -120,7 +120,7 @@ TEST(Render, OptionsOverlayLaysOutAgainst800) {
   Render();
   EXPECT_FLOAT_EQ(QELO_Scale, 2.0f);
   EXPECT_EQ(jscrw, 640);
-  QELO_OptCred = 1;
+  QELO_OptCred = kOverlayOptions;
   Render();
   EXPECT_FLOAT_EQ(QELO_Scale, 1.6f);
   EXPECT_EQ(jscrw, 800);

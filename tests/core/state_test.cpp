@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -297,6 +298,11 @@ TEST(NumberText, DecimalWithSignAndNoLeadingZeros) {
   EXPECT_EQ(NumberText(-530), u"-530");
   EXPECT_EQ(NumberText(INT32_MIN), u"-2147483648");
   EXPECT_EQ(NumberText(INT64_MIN), u"-9223372036854775808");
+  // Appending keeps what the text held: the pop-ups and panels reuse one string.
+  String text = u"Ammo ";
+  AppendNumber(text, 12);
+  AppendNumber(text, -7);
+  EXPECT_EQ(text, u"Ammo 12-7");
 }
 
 TEST(SplitText, KeepsEmptyPieces) {

@@ -5,6 +5,7 @@
 
 #include "app/mygame.h"
 #include "core/globals.h"
+#include "core/kit_numbers.h"
 #include "core/state.h"
 #include "platform/platform.h"
 

@@ -57,14 +57,28 @@ TEST_F(ImageLoadTest, RelativePathsAreLookedUpInTheDataFolder) {
   EXPECT_FLOAT_EQ(image->handleX, 0);  // flags 0: top-left handle
 }
 
-TEST_F(ImageLoadTest, MissingOrCorruptFilesGiveNoImage) {
+TEST_F(ImageLoadTest, MissingCorruptOrNonPngFilesGiveNoImage) {
   EXPECT_EQ(LoadImage(platform::FromUtf8(dir + "/none.png"), 8, 8, 1, 1), nullptr);
-  const std::string bad = dir + "/bad.png";
-  FILE* f = std::fopen(bad.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("\x89PNG\r\n\x1a\n but then nothing sensible", f);
-  std::fclose(f);
-  EXPECT_EQ(LoadImage(platform::FromUtf8(bad), 8, 8, 1, 1), nullptr);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a PNG signature and then nothing sensible", "\x89PNG\r\n\x1a\n but then nothing sensible"},
+      // A damaged PNM header that crashed the image library's PNM reader.
+      {"a damaged PNM picture", std::string("P62\x0c" "60442\x0c" "604$42ATD")},
+      {"a whole BMP picture", std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\1\0\0\0\1\0\0\0"
+                                          "\1\0\x18\0\0\0\0\0\4\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+                                          "\xff\x80\x40\0", 58)},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/bad.png";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::fclose(f);
+    EXPECT_EQ(LoadImage(platform::FromUtf8(path), 1, 1, 1, 1), nullptr) << c.what;
+  }
 }
 
 TEST_F(ImageLoadTest, FramesThatDoNotFitEndTheProgram) {
@@ -78,8 +92,12 @@ TEST_F(ImageLoadTest, FramesThatDoNotFitEndTheProgram) {
       LoadImage(path, c.fw, c.fh, c.frames, 1);
       ADD_FAILURE() << "no error for " << c.fw << " x " << c.fh << " x " << c.frames;
     } catch (const hl::ExitRequest& e) {
+      // One line: the game's message, then the picture and why it does not fit.
       EXPECT_EQ(e.status, 1);
-      EXPECT_EQ(e.message, "Image frame outside surface");
+      EXPECT_EQ(e.message.rfind("Image frame outside surface: ", 0), 0u) << e.message;
+      EXPECT_NE(e.message.find(platform::FixDataPath(path) + " is 64 x 32 pixels"), std::string::npos)
+          << e.message;
+      EXPECT_EQ(e.message.find('\n'), std::string::npos);
     }
   }
   EXPECT_NE(LoadImage(path, 16, 16, 8, 1), nullptr);  // exactly full

@@ -54,7 +54,7 @@ TEST_F(CreditsTest, EachLineLasts360UpdatesOr72FastForwardedAndTheEmptyLastNever
   Hold(kKeyRight);
   EXPECT_EQ(UpdatesUntilNextLine(), 72);
   EXPECT_EQ(UpdatesUntilNextLine(), 72);
-  EXPECT_EQ(QELO_OptCred, 2) << "directions fast-forward, they do not close";
+  EXPECT_EQ(QELO_OptCred, kOverlayCredits) << "directions fast-forward, they do not close";
 }
 
 TEST_F(CreditsTest, ReopeningResumesWhereTheyWereClosed) {
@@ -62,7 +62,7 @@ TEST_F(CreditsTest, ReopeningResumesWhereTheyWereClosed) {
   Step(500);
   Hold(kKeyZ);
   Step();
-  ASSERT_EQ(QELO_OptCred, 0);
+  ASSERT_EQ(QELO_OptCred, kOverlayNone);
   EXPECT_EQ(Played(99), 1);
   const int phase = QELO_CredTickA;
   const int line = QELO_CredTickB;
@@ -95,12 +95,12 @@ TEST_F(CreditsTest, AButtonHeldWhileOpeningDoesNotCloseButTheNextPressOrThePoint
     hold(true);
     Open(2, 0);
     Step(10);
-    EXPECT_EQ(QELO_OptCred, 2);
+    EXPECT_EQ(QELO_OptCred, kOverlayCredits);
     hold(false);
     Step();
     hold(true);
     Step();
-    EXPECT_EQ(QELO_OptCred, 0);
+    EXPECT_EQ(QELO_OptCred, kOverlayNone);
     hold(false);
     Step();
   }

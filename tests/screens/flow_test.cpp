@@ -31,7 +31,7 @@ TEST(MenuFlow, TitleToGameToPauseQuitAndBackToTheList) {
   hl::Create(game);
   hl::Turn(game, 70);  // loading, then the title menu
   ASSERT_EQ(QELO_Loader, 0);
-  ASSERT_EQ(QELO_GameMode, 0);
+  ASSERT_EQ(QELO_GameMode, kModeTitle);
   ASSERT_EQ(QELO_MenuPos[kMenuPage], kPageTitle);
 
   Press(game, kEnter);  // "Start Game"
@@ -39,7 +39,7 @@ TEST(MenuFlow, TitleToGameToPauseQuitAndBackToTheList) {
   Press(game, kEnter);  // "Normal"
   EXPECT_EQ(QELO_GameType, 2);
   hl::Turn(game, 10);
-  ASSERT_EQ(QELO_GameMode, 10);
+  ASSERT_EQ(QELO_GameMode, kModePlay);
   EXPECT_EQ(QELO_EndofGame, 0);
 
   Press(game, kEscape);
@@ -59,7 +59,7 @@ TEST(MenuFlow, TitleToGameToPauseQuitAndBackToTheList) {
 
   hl::Turn(game, 200);  // the banner runs its course over the returning menu
   EXPECT_EQ(QELO_EndofGame, 0);
-  EXPECT_EQ(QELO_GameMode, 0);
+  EXPECT_EQ(QELO_GameMode, kModeTitle);
   EXPECT_EQ(QELO_MenuPos[kMenuPage], kPageList);
   EXPECT_EQ(QELO_MenuPos[kMenuListSel], 1);
 }

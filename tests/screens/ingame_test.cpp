@@ -15,7 +15,7 @@ class InGameTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    QELO_GameMode = 10;
+    QELO_GameMode = kModePlay;
     QELO_MenuPos[kMenuPauseSel] = 1;  // the sampling's start value outside play
   }
 };
@@ -156,9 +156,9 @@ TEST_F(InGameTest, BannerTimeline) {
     const int n = calls + 1;
     if (platform::headless::CountOps("StopMusic") > 0) stops.push_back(n);
     if (Sounds(96) > 0) sounds.push_back(n);
-    if (QELO_GameMode == 1) {
+    if (QELO_GameMode == kModeToMenu) {
       toMenu.push_back(n);
-      QELO_GameMode = 0;  // the menu's return takes it on from here
+      QELO_GameMode = kModeTitle;  // the menu's return takes it on from here
     }
     if (n == 60) {
       EXPECT_EQ(QELO_MusicPlaying, 0);

@@ -164,7 +164,7 @@ TEST_F(MenuTest, TitleRowsOpenTheirOverlaysAndQuitEnds) {
                                     << " row " << c.sel);
     QELO_AllowName = c.allowName;
     HasQuit = c.hasQuit;
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
     QELO_MenuPos[kMenuOverlayStart] = -1;
     QELO_MenuPos[kMenuTitleSel] = c.sel;
     kdis[0] = 0;
@@ -255,12 +255,37 @@ TEST_F(MenuTest, TitleScreenSlidesInAndTheBoardFollowsTheCurtains) {
   EXPECT_FALSE(HasText(">StartGame"));
 }
 
+// The curtains move 32 units of the slide an update: the difficulty list opens them before they
+// are drawn, the title page closes them after, and the slide stays within 0 .. jscrw.
+TEST_F(MenuTest, CurtainsMoveThirtyTwoUnitsAnUpdate) {
+  struct Step {
+    int page, before, drawn, after;
+  } steps[] = {
+      {kPageTitle, 768, 768, 736}, {kPageTitle, 736, 736, 704}, {kPageTitle, 20, 20, 0},
+      {kPageList, 0, 32, 32},      {kPageList, 32, 64, 64},     {kPageList, 790, 822, 800},
+  };
+  QELO_AllowName = 0;
+  QELO_MenuPos[kMenuArtSlide] = 140;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "page " << s.page << " slide " << s.before);
+    QELO_MenuPos[kMenuPage] = s.page;
+    QELO_MenuPos[kMenuSlide] = s.before;
+    Begin(Nothing());
+    game.MainMenu();
+    EXPECT_EQ(QELO_MenuPos[kMenuSlide], s.after);
+    // The lower-left curtain's first corner stands at (-2 m - 124, -128).
+    int curtains = 0;
+    for (const Record& r : OfType(4)) curtains += r.x == -2.0f * s.drawn - 124 && r.y == -128.0f;
+    EXPECT_EQ(curtains, 1);
+  }
+}
+
 TEST_F(MenuTest, ChoosingADifficultyStartsAGame) {
   QELO_MenuPos[kMenuPage] = kPageList;
   QELO_MenuPos[kMenuListSel] = 2;
   Begin(B1());
   game.MainMenu();
-  EXPECT_EQ(QELO_GameMode, 11);
+  EXPECT_EQ(QELO_GameMode, kModeNewGame);
   EXPECT_EQ(QELO_GameType, 3);
   EXPECT_EQ(KeyPadMouse, 0);  // chosen with a keyboard button
   EXPECT_EQ(QELO_MenuPos[kMenuPage], kPageList);

@@ -155,7 +155,7 @@ TEST_F(NameEntryTest, CursorMovesDeleteAndAdvance) {
       const int32_t want = i < static_cast<int>(c.nameAfter.size()) ? c.nameAfter[i] : 0;
       EXPECT_EQ(QELO_Username[i], want) << "box " << i;
     }
-    EXPECT_EQ(QELO_OptCred, 3);
+    EXPECT_EQ(QELO_OptCred, kOverlayName);
   }
 }
 
@@ -167,7 +167,7 @@ TEST_F(NameEntryTest, EnterFinishesWithoutAdvancingAndSavesTheName) {
   UpdateWorld();
   EnterName(0);
   EXPECT_EQ(QELO_ForceSend, 1);
-  EXPECT_EQ(QELO_OptCred, 0);
+  EXPECT_EQ(QELO_OptCred, kOverlayNone);
   EXPECT_EQ(Cursor(), 2);
   EXPECT_EQ(QELO_Username[3], kB);
   EXPECT_EQ(SavedNumber(kSavedName + 0), kB);
@@ -187,15 +187,15 @@ TEST_F(NameEntryTest, FinishWaitsForEveryWatchedControlToBeReleased) {
     OpenNameEntry({kA});
     Hold(c.key);
     Step(2);
-    EXPECT_EQ(QELO_OptCred, 3) << "right is still held";
+    EXPECT_EQ(QELO_OptCred, kOverlayName) << "right is still held";
     Release(kKeyRight);
     Step();
-    EXPECT_EQ(QELO_OptCred, 3) << "the finishing key was held through the opening";
+    EXPECT_EQ(QELO_OptCred, kOverlayName) << "the finishing key was held through the opening";
     Release(c.key);
     Step();
     Hold(c.key);
     Step();
-    EXPECT_EQ(QELO_OptCred, 0);
+    EXPECT_EQ(QELO_OptCred, kOverlayNone);
     EXPECT_EQ(Played(99), 1);
     Release(c.key);
     Step();

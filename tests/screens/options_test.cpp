@@ -1,6 +1,7 @@
 // The options screen: scrolling, dragging, notches, key steps, activation and closing.
 #include <vector>
 
+#include "core/drawlist.h"
 #include "core/globals.h"
 #include "options_fixture.h"
 #include "screens/options.h"
@@ -42,7 +43,7 @@ TEST_F(OptionsTest, ScrollEasesToItsTargetAndTruncationStopsShortAwayFromZero) {
     Step(20);
     EXPECT_EQ(QELO_MenuPos[kOptsScroll], c.rest);
     EXPECT_EQ(QELO_MenuPos[kOptsTarget], c.target);
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
   }
 }
 
@@ -92,9 +93,118 @@ TEST_F(OptionsTest, FastDragStopsAutomaticScrollingAndStillPressDoesNot) {
     PointerDown(false);
     Step();
     EXPECT_EQ(kdis[kOptsPress], kPressFree);
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
     Step();
   }
+}
+
+// One update of the screen on its own, with nothing held and no pointer unless set by the
+// caller, from a parked list with the given row selected.
+class OptionsUpdateTest : public OptionsTest {
+ protected:
+  void SetUp() override {
+    OptionsTest::SetUp();
+    OpenOptions();
+    Step();  // every latch seen released
+  }
+  void From(int y0, int selected, int autoScrollOff) {
+    Park(y0);
+    QELO_MenuPos[kOptsSelected] = selected;
+    kdis[kOptsAutoScrollOff] = autoScrollOff;
+    Sprtup = 0;
+  }
+  // Whether the band of the row at centre line y was drawn in this update.
+  static bool BandDrawn(int y) {
+    for (int r = 0; r < Sprtup; ++r) {
+      const float* rec = QELO_Draw + kDrawStride * r;
+      if (rec[kDrawType] == kRecRect && rec[kDrawW] == 420.0f && rec[kDrawY] == y - 34.0f)
+        return true;
+    }
+    return false;
+  }
+};
+
+// The selected row is kept in view: 16 units an update while it stands above y 64 or at
+// jscrh - 63 and below, even while it is too far off to be drawn; a fast drag turns this off.
+TEST_F(OptionsUpdateTest, AutomaticScrollingBringsTheSelectedRowIntoView) {
+  ASSERT_GT(jscrh - 64, kOptsTargetTop);
+  struct Case {
+    const char* what;
+    int y0, selected, autoScrollOff;
+    int target;  // the scroll target after the update
+  } cases[] = {
+      {"selected row just above the top band", 63, 0, 0, 63 + 16},
+      {"selected row at the top band's edge", 64, 0, 0, 64},
+      {"another row is selected", 63, 1, 0, 63},
+      {"automatic scrolling off", 63, 0, 1, 63},
+      {"selected row at the bottom band's edge", jscrh - 64, 0, 0, kOptsTargetTop},
+      {"selected row in the bottom band", jscrh - 63, 0, 0, kOptsTargetTop - 16},
+      {"selected last row far below, not drawn", kOptsTargetTop, 7, 0, kOptsTargetTop - 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    From(c.y0, c.selected, c.autoScrollOff);
+    Options(0);
+    EXPECT_EQ(QELO_MenuPos[kOptsScroll], c.y0);
+    EXPECT_EQ(QELO_MenuPos[kOptsTarget], c.target);
+  }
+}
+
+// Scrolled so far up that the place one pitch below the last row is above the middle of the
+// screen, the list is pushed back down 8 units an update.
+TEST_F(OptionsUpdateTest, ListScrolledPastItsEndIsPushedBack) {
+  const int end = jscrh / 2 - 8 * kOptsRowPitch;  // y0 where that place reaches the middle
+  const struct {
+    int y0, target;
+  } cases[] = {{end - 1, end - 1 + 8}, {end, end}, {end - 300, end - 300 + 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y0);
+    From(c.y0, 0, 1);
+    Options(0);
+    EXPECT_EQ(QELO_MenuPos[kOptsTarget], c.target);
+  }
+}
+
+// Rows are drawn only while their centre line lies within 96 units of the screen.
+TEST_F(OptionsUpdateTest, RowsBeyondTheScreenAreNotDrawn) {
+  const int lastRow = 7;
+  const struct {
+    int row, y;
+    bool drawn;
+  } cases[] = {{0, -96, true}, {0, -97, false}, {lastRow, jscrh + 96, true},
+               {lastRow, jscrh + 97, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " at " << c.y);
+    From(c.y - kOptsRowPitch * c.row, 0, 1);
+    Options(0);
+    EXPECT_EQ(BandDrawn(c.y), c.drawn);
+  }
+}
+
+// Dragging adds twice the pointer's movement to the velocity left after this update's decay;
+// beyond 3 units an update, automatic scrolling turns off. A press that selected a row drags
+// nothing.
+TEST_F(OptionsUpdateTest, DragFasterThanThreeUnitsTurnsAutomaticScrollingOff) {
+  const struct {
+    int velocity, moved, press;
+    int velocityAfter, off;
+  } cases[] = {
+      {2, 1, kPressFree, 3, 0},     {3, 1, kPressFree, 4, 1},     {-2, -1, kPressFree, -3, 0},
+      {-3, -1, kPressDrag, -4, 1},  {0, 2, kPressFree, 4, 1},     {0, 9, kPressSelected, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.velocity << " + 2 x " << c.moved);
+    From(100, 0, 0);
+    QELO_MenuPos[kOptsVelocity] = c.velocity;
+    kdis[kOptsPress] = c.press;
+    mdAll = 1;
+    msy = c.moved;
+    Options(0);
+    EXPECT_EQ(QELO_MenuPos[kOptsVelocity], c.velocityAfter);
+    EXPECT_EQ(kdis[kOptsAutoScrollOff], c.off);
+  }
+  mdAll = 0;
+  msy = 0;
 }
 
 TEST_F(OptionsTest, PressOnNotchSelectsRowAndSlidingSetsTheVolume) {
@@ -176,7 +286,7 @@ TEST_F(OptionsTest, KeysStepTheMusicVolumeWithinItsRangeAndButtonsSwapTheEnds) {
     EXPECT_EQ(QELO_Set[0], t.value);
     EXPECT_EQ(Played(98), t.clicks);
     EXPECT_EQ(Played(99), t.acts);
-    EXPECT_EQ(QELO_OptCred, 1) << "row actions keep the screen open";
+    EXPECT_EQ(QELO_OptCred, kOverlayOptions) << "row actions keep the screen open";
   }
 }
 
@@ -194,7 +304,7 @@ TEST_F(OptionsTest, BackRowByButtonOneClosesWithTwoSoundsAndSavesTheSettings) {
   Hold(kKeyZ);
   Step();
   EXPECT_EQ(Played(99), 2) << "once from the row, once from the closing";
-  EXPECT_EQ(QELO_OptCred, 0);
+  EXPECT_EQ(QELO_OptCred, kOverlayNone);
   EXPECT_EQ(QELO_MenuPos[kOptsSelected], 0);
   EXPECT_EQ(SavedNumber(kSavedSetting + 0), 6);
 }
@@ -207,7 +317,7 @@ TEST_F(OptionsTest, MenuControlClosesKeepingTheSelection) {
   ASSERT_EQ(QELO_Set[11], 0);
   Hold(kKeyEscape);
   Step();
-  EXPECT_EQ(QELO_OptCred, 0);
+  EXPECT_EQ(QELO_OptCred, kOverlayNone);
   EXPECT_EQ(Played(99), 1);
   EXPECT_EQ(QELO_MenuPos[kOptsSelected], 4);
   EXPECT_EQ(SavedNumber(kSavedSetting + 11), 0);
@@ -218,14 +328,14 @@ TEST_F(OptionsTest, KeysHeldWhileOpeningDoNothingUntilReleased) {
   Hold(kKeyDown);
   Open(1, kOptsTargetTop);
   Step(5);
-  EXPECT_EQ(QELO_OptCred, 1);
+  EXPECT_EQ(QELO_OptCred, kOverlayOptions);
   EXPECT_EQ(QELO_MenuPos[kOptsSelected], 0);
   Release(kKeyDown);
   Release(kKeyEscape);
   Step();
   Hold(kKeyEscape);
   Step();
-  EXPECT_EQ(QELO_OptCred, 0);
+  EXPECT_EQ(QELO_OptCred, kOverlayNone);
 }
 
 TEST_F(OptionsTest, BackRowByPointerNeedsASecondPressOnceSelected) {
@@ -238,13 +348,13 @@ TEST_F(OptionsTest, BackRowByPointerNeedsASecondPressOnceSelected) {
   PointerDown(true);
   Step();
   EXPECT_EQ(QELO_MenuPos[kOptsSelected], 0);
-  EXPECT_EQ(QELO_OptCred, 1);
+  EXPECT_EQ(QELO_OptCred, kOverlayOptions);
   PointerDown(false);
   Step();
   PointAt(80, y);
   PointerDown(true);
   Step();
-  EXPECT_EQ(QELO_OptCred, 0);
+  EXPECT_EQ(QELO_OptCred, kOverlayNone);
   EXPECT_EQ(Played(99), 1);
 }
 

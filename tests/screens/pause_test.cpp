@@ -17,7 +17,7 @@ class PauseTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    QELO_GameMode = 10;
+    QELO_GameMode = kModePlay;
     QELO_Paused = 1;
     QELO_MenuPos[kMenuPauseSel] = 1;
     QELO_MenuPos[kMenuPauseX] = -64;
@@ -70,7 +70,7 @@ TEST_F(PauseTest, ActionsByKeyAndPointer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QELO_Paused = 1;
-    QELO_OptCred = 0;
+    QELO_OptCred = kOverlayNone;
     QELO_MusicPlaying = c.musicBefore;
     QELO_EndofGame = c.endBefore;
     QELO_EndReason = 0;

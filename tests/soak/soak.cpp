@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
       ++restarts;
       StartProgram();
     }
-    if (QELO_GameMode == 10 && lastMode != 10) ++games;
+    if (QELO_GameMode == kModePlay && lastMode != kModePlay) ++games;
     lastMode = QELO_GameMode;
 
     if (updates >= 10 && u % (updates / 10) == 0) {

@@ -61,14 +61,14 @@ void TowardNearestEnemy(float* dx, float* dy) {
 
 TEST(Scenario, AWholeGameFromStartToTheScoreTable) {
   StartProgram();
-  ASSERT_EQ(QELO_GameMode, 0);
+  ASSERT_EQ(QELO_GameMode, kModeTitle);
 
   // The saved state of earlier tests may hold scores: expectations are relative to it.
   const int gamesBefore = QELO_Set[5], bestBefore = QELO_Score[40], latestBefore = QELO_Score[45];
 
   Goto(11, 2);  // as the difficulty menu does when "Normal" is chosen
   hl::Turn(TheGame(), 1);
-  ASSERT_EQ(QELO_GameMode, 10);
+  ASSERT_EQ(QELO_GameMode, kModePlay);
   EXPECT_EQ(plr[kPlrCellsW], jscrw * 0.125f);
   EXPECT_EQ(plr[kPlrCellsH], jscrh * 0.125f);
 
@@ -135,8 +135,8 @@ TEST(Scenario, AWholeGameFromStartToTheScoreTable) {
   hl::Turn(TheGame(), 1);
   EXPECT_EQ(plr[kPlrX], x);
   EXPECT_EQ(plr[kPlrHeading], heading + 6.0f);
-  for (int n = 0; n < 300 && QELO_GameMode != 0; ++n) hl::Turn(TheGame(), 1);
-  ASSERT_EQ(QELO_GameMode, 0);
+  for (int n = 0; n < 300 && QELO_GameMode != kModeTitle; ++n) hl::Turn(TheGame(), 1);
+  ASSERT_EQ(QELO_GameMode, kModeTitle);
   EXPECT_EQ(QELO_LastPlay, 2);
   EXPECT_EQ(QELO_Score[45], static_cast<int>(score));  // the newest of the latest five
   EXPECT_EQ(QELO_Score[46], latestBefore);
@@ -158,7 +158,7 @@ TEST(Scenario, ALostFocusHoldsThePlayUntilItComesBack) {
   StartProgram();
   Goto(11, 2);
   hl::Turn(TheGame(), 1);
-  ASSERT_EQ(QELO_GameMode, 10);
+  ASSERT_EQ(QELO_GameMode, kModePlay);
   Steer(1, 1);
   hl::Turn(TheGame(), 1);
   QELO_CanSend = 0;  // a score request is out
@@ -170,7 +170,10 @@ TEST(Scenario, ALostFocusHoldsThePlayUntilItComesBack) {
   const float heading = plr[kPlrHeading];
   for (int n = 0; n < 30; ++n) {
     hl::Turn(TheGame(), 1);
-    ASSERT_GT(hl::CountOps("DrawImage"), 0) << "nothing drawn while the focus is away";
+    // Drawn as ever: the frame reaches the batch, opens with the clear and holds the sprites.
+    ASSERT_EQ(hl::LastFrame().clears.size(), 1u);
+    ASSERT_GE(hl::LastFrame().vertices.size() / 4, static_cast<size_t>(hl::CountOps("DrawImage")));
+    ASSERT_GT(hl::CountOps("DrawImage"), 0);
   }
   EXPECT_EQ(plr[kPlrSeekPhase], phase);
   EXPECT_EQ(plr[kPlrX], x);
