@@ -33,6 +33,10 @@ light_glyphs_differ() {
     -format '%[fx:int(mean*w*h+.5)]' info:
 }
 
+# The column of the options' row icons: it stands still once the list has scrolled to the
+# selected row (the selected row's value dots keep moving).
+OPTION_ICONS="60x480+150+0"
+
 # The screenshot just waited for ($E2E_SHOT), kept in $SHOTS; prints its path.
 keep() { cp "$E2E_SHOT" "$SHOTS/$1.png"; echo "$SHOTS/$1.png"; }
 
@@ -89,7 +93,7 @@ e2e_tap Down space  # Options
 e2e_wait_shot options "the options" e2e_differs "$title" 0.05
 e2e_tap Down Down Down  # "Music"
 e2e_tap Left Left
-e2e_wait_rest options "the options list"  # (compared with the second start's)
+e2e_wait_rest options "the options list" "$OPTION_ICONS"  # (compared with the second start's)
 keep 04_options_music >/dev/null
 e2e_tap Escape  # closes and saves
 field_is() { E2E_SEEN="$(field "$1")"; [ "$E2E_SEEN" = "$2" ]; }
@@ -207,7 +211,7 @@ e2e_log "title name row: $name_row pixels changed"
 e2e_tap Down Down space  # Options
 e2e_wait_shot options "the options" e2e_differs "$title2" 0.05
 e2e_tap Down Down Down  # "Music", as in the first run
-e2e_wait_rest options "the options list"
+e2e_wait_rest options "the options list" "$OPTION_ICONS"
 options2="$(keep 14_options_second_start)"
 # The background's colour cycles with the clock; the light glyphs of the rows stay: the music
 # row's dots and its "#" at 5 of 10.

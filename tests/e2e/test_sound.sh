@@ -59,7 +59,10 @@ record() {
   e2e_running || e2e_fail "the game ended by itself"
   case "${QUIT_BY:-F4}" in
     close) e2e_close_window ;;
-    title) e2e_tap Down Down Down Down Down Return ;;  # no wrap-around: the bottom row, Quit
+    title)
+      e2e_wait_shot title "the end of loading" e2e__past_loading
+      e2e_tap Down Down Down Down Down Return  # no wrap-around: the bottom row, Quit
+      ;;
     *) e2e_key F4 ;;
   esac
   e2e_wait_exit
