@@ -111,13 +111,21 @@ void CreateTexture(Image& image) {
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   R.boundTexture = name;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // Minified draws sample the nearest level bilinearly: blending two levels would double the
+  // texture reads of a software rasteriser for a difference hardly seen at fixed draw scales.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  image.levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, image.levels - 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.texWidth, image.texHeight, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, image.pixels.data());
+  const unsigned char* level = image.pixels.data();
+  for (int n = 0; n < image.levels; ++n) {
+    const int w = image.texWidth >> n, h = image.texHeight >> n;
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+    level += static_cast<size_t>(w) * h * 4;
+  }
   image.white.texture = name;
   std::vector<unsigned char>().swap(image.pixels);  // the texture holds them now
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>  // the encoder comes compiled in libstb
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -216,6 +218,84 @@ TEST(ImageBuild, PremultipliesAndAddsTheWhiteRows) {
   const int wy = static_cast<int>(image.white.v / 65535.0 * image.texHeight);
   EXPECT_GE(wy, 2);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(image.pixels[(wy * image.texWidth + wx) * 4 + k], 255);
+}
+
+// Mipmaps: a sheet of 2 x 2 frames, each a square of its own pure colour at a given place.
+struct MipSheet {
+  const char* what;
+  int frame;        // frames are frame x frame texels
+  int x0, x1;       // the square's columns and rows inside its frame: [x0, x1)
+  bool wantsLevels; // drawn small it must have smaller levels
+};
+
+// Premultiplied texel (x, y) of level n, clamped to the level like the texture's edge mode.
+const unsigned char* LevelTexel(const Image& image, int n, int x, int y) {
+  size_t offset = 0;
+  for (int k = 0; k < n; ++k)
+    offset += static_cast<size_t>(image.texWidth >> k) * (image.texHeight >> k) * 4;
+  const int w = image.texWidth >> n, h = image.texHeight >> n;
+  x = std::clamp(x, 0, w - 1);
+  y = std::clamp(y, 0, h - 1);
+  return &image.pixels[offset + (static_cast<size_t>(y) * w + x) * 4];
+}
+
+TEST(ImageBuild, MipLevelsNeverFilterOneFrameIntoAnother) {
+  const unsigned char colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 0}};
+  const MipSheet sheets[] = {
+      {"glyphs: small shapes amid wide empty margins", 32, 12, 20, true},
+      {"shapes near the right and bottom edges, above the white rows", 32, 23, 31, true},
+      {"tiles painted to their edges", 16, 0, 16, false},
+      {"shapes one texel from the edge", 16, 1, 15, false},
+  };
+  for (const MipSheet& sheet : sheets) {
+    SCOPED_TRACE(sheet.what);
+    const int size = sheet.frame * 2;
+    std::vector<unsigned char> rgba(static_cast<size_t>(size) * size * 4, 0);
+    for (int f = 0; f < 4; ++f)
+      for (int y = sheet.x0; y < sheet.x1; ++y)
+        for (int x = sheet.x0; x < sheet.x1; ++x) {
+          unsigned char* p = &rgba[(static_cast<size_t>((f / 2) * sheet.frame + y) * size +
+                                    (f % 2) * sheet.frame + x) * 4];
+          std::copy(colours[f], colours[f] + 3, p);
+          p[3] = 255;
+        }
+    Image image;
+    ASSERT_TRUE(platform::gl::BuildImage(image, rgba.data(), size, size, sheet.frame,
+                                         sheet.frame, 4, 1));
+    if (sheet.wantsLevels) {
+      EXPECT_GE(image.levels, 3);
+    } else {
+      EXPECT_EQ(image.levels, 1);
+    }
+    for (int n = 1; n < image.levels; ++n)
+      for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE("level " + std::to_string(n) + ", frame " + std::to_string(f));
+        // Every point the frame is drawn from (its trimmed rectangle, in level-0 texels) reads
+        // the 2 x 2 texels of level n around it: none may hold another colour (or the white
+        // rows under the picture).
+        const platform::gl::FrameRect& r = image.frameRects[f];
+        const float fx = (f % 2) * sheet.frame, fy = (f / 2) * sheet.frame;
+        for (float v = r.top + 0.5f; v < r.bottom; v += 0.5f)
+          for (float u = r.left + 0.5f; u < r.right; u += 0.5f) {
+            const float lx = (fx + u) / (1 << n) - 0.5f, ly = (fy + v) / (1 << n) - 0.5f;
+            for (int dy = 0; dy < 2; ++dy)
+              for (int dx = 0; dx < 2; ++dx) {
+                const unsigned char* t = LevelTexel(image, n, static_cast<int>(std::floor(lx)) + dx,
+                                                    static_cast<int>(std::floor(ly)) + dy);
+                for (int k = 0; k < 3; ++k) {
+                  if (colours[f][k] == 0) {
+                    ASSERT_EQ(t[k], 0) << "at " << u << ", " << v;
+                  }
+                }
+              }
+          }
+        // And the level still shows the frame's square.
+        const int mid = (sheet.x0 + sheet.x1) / 2;
+        const unsigned char* centre = LevelTexel(image, n, (static_cast<int>(fx) + mid) >> n,
+                                                 (static_cast<int>(fy) + mid) >> n);
+        EXPECT_GT(centre[3], 0);
+      }
+  }
 }
 
 TEST(HeadlessDrawing, DrawImageRecordsOnlyFramesOfARealImage) {
