@@ -19,6 +19,9 @@ uint16_t TexCoord(double pixels, int size) {
 }
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kMaxPictureFileBytes = 64u << 20;  // far above any picture of ours; larger is refused
+// The widest and tallest picture accepted: twice the side of our largest (the 2048 x 2048 menu
+// picture).
+constexpr int kMaxPictureSide = 4096;
 
 int RoundUp(int value, int multiple) { return (value + multiple - 1) / multiple * multiple; }
 
@@ -100,13 +103,34 @@ void AppendMipLevels(Image& image) {
     h = nh;
   }
 }
+
+// True when every chunk of the PNG file, up to its end chunk, lies inside the file. The image
+// library grows its buffer to the lengths the chunks claim before it finds the bytes missing, so
+// a damaged length would cost gigabytes.
+bool ChunksFitInFile(const unsigned char* bytes, std::size_t size) {
+  constexpr std::size_t kLength = 4, kType = 4, kCrc = 4;
+  std::size_t at = sizeof kPngSignature;
+  while (size - at >= kLength + kType + kCrc) {
+    const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
+                               std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    if (length > size - at - (kLength + kType + kCrc)) return false;
+    if (std::memcmp(bytes + at + kLength, "IEND", kType) == 0) return true;
+    at += kLength + kType + length + kCrc;
+  }
+  return false;  // no end chunk: the file was cut short
+}
 }  // namespace
 
 bool DecodePng(const unsigned char* bytes, std::size_t size, DecodedPicture* out) {
   if (size < sizeof kPngSignature || size > static_cast<std::size_t>(INT_MAX) ||
-      std::memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0)
+      std::memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0 || !ChunksFitInFile(bytes, size))
     return false;
   int width = 0, height = 0, channels = 0;
+  // The header's size is checked before anything is decoded: a damaged one must not make the
+  // decoder ask for gigabytes.
+  if (stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels) == 0 ||
+      width > kMaxPictureSide || height > kMaxPictureSide)
+    return false;
   unsigned char* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height,
                                               &channels, 4);
   if (rgba == nullptr) return false;

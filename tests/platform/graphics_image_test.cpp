@@ -67,6 +67,16 @@ TEST_F(ImageLoadTest, MissingCorruptOrNonPngFilesGiveNoImage) {
       {"a PNG signature and then nothing sensible", "\x89PNG\r\n\x1a\n but then nothing sensible"},
       // A damaged PNM header that crashed the image library's PNM reader.
       {"a damaged PNM picture", std::string("P62\x0c" "60442\x0c" "604$42ATD")},
+      // A PNG header claiming 100000 x 100000 pixels (40 GB decoded), with no pixels behind it.
+      {"a PNG header of a huge picture",
+       std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0"
+                   "\0\0\0\0\0\0\0\0IDAT\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82",
+                   57)},
+      // A 3 x 3 picture whose pixel chunk claims a gigabyte the file does not hold.
+      {"a chunk longer than the file",
+       std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x03\0\0\0\x03\x08\x06\0\0\0"
+                   "\0\0\0\0\x40\0\0\0IDAT\x08\xd7\x63\x60\0\0\0\0IEND\xae\x42\x60\x82",
+                   57)},
       {"a whole BMP picture", std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\1\0\0\0\1\0\0\0"
                                           "\1\0\x18\0\0\0\0\0\4\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
                                           "\xff\x80\x40\0", 58)},
