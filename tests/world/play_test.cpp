@@ -604,3 +604,23 @@ TEST(Play, EnemiesWobbleOneUpdateInFour) {
   EXPECT_LT(lo, -11.0f);
   EXPECT_GT(hi, 11.0f);
 }
+
+// A crawler catches the player when it stands less than 12 units away on both axes; a pickup
+// is taken within 24.
+TEST(Play, CaughtWithinTwelveUnitsOnBothAxes) {
+  struct Case {
+    float dx, dy;
+    bool caught;
+  } cases[] = {{11.5f, 11.5f, true}, {12.0f, 0.0f, false}, {0.0f, -12.0f, false},
+               {-11.5f, 0.0f, true}, {11.5f, 12.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    OpenLevel();
+    float* e = AddEnemy(0, 0, 0, 0.0f);
+    e[kObjX] = 400.0f + c.dx;
+    e[kObjY] = 300.0f + c.dy;
+    Update(false);
+    EXPECT_EQ(QELO_EndofGame, c.caught ? 1 : 0);
+    EXPECT_EQ(Played(5), c.caught ? 1 : 0);
+  }
+}
