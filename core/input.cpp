@@ -21,6 +21,7 @@
 #include "core/drawlist.h"
 #include "core/globals.h"
 #include "core/kit_numbers.h"
+#include "core/menu_slots.h"
 #include "core/setters.h"
 #include "core/state.h"
 #include "platform/platform.h"
@@ -34,7 +35,6 @@ constexpr int kKeyF4 = 115;   // quit at once
 constexpr int kKeyF11 = 122;  // window / full screen
 constexpr int kMouseLeft = 1;
 
-constexpr int kVolumeMax = 10;
 constexpr float kMusicGainPerStep = 0.0999f;  // volume 10 plays at 0.999
 
 // QELO_Touch layout: slot i at 10 i (down flag, x, y); the first pointer down at 100.
@@ -43,7 +43,6 @@ constexpr int kTouchAny = 100;
 constexpr int kTouchAnyX = 101;
 constexpr int kTouchAnyY = 102;
 
-constexpr int kPauseMenuHighlight = 40;  // QELO_MenuPos: the pause menu starts on resume
 constexpr float kClearEase = 0.0625f;    // a sixteenth of the way per update
 constexpr int kNoPointer = -100;         // mwx/mwy/mPadcx while no pointer is down
 constexpr int kStickUnit = 64;
@@ -148,7 +147,7 @@ int UpdateWorld() {
 
   if (QELO_GameMode != kModePlay) {
     QELO_Paused = 0;
-    QELO_MenuPos[kPauseMenuHighlight] = 1;
+    QELO_MenuPos[kMenuPauseSel] = 1;  // the pause menu opens on "resume"
   }
 
   // Hot keys: several presses within one update act once.

@@ -17,7 +17,15 @@ constexpr int kMenuPauseSel = 40;      // pause option: 0 quit, 1 resume, 2 opti
 constexpr int kMenuPauseX = 41;        // x of the pause buttons' column, -64 .. 64
 constexpr int kMenuPauseIdle = 42;     // updates since the last pause highlight move or pointer use
 constexpr int kMenuPauseCog = 43;      // angle of the turning options icon
-constexpr int kMenuOverlayStart = 47;  // set when the title opens options (128) or name entry (0)
+
+// ---- Options screen and name entry ------------------------------------------------------------
+constexpr int kOptsVelocity = 46;  // scroll velocity, units per update, fed by dragging
+// The options screen's scroll target: the wanted y of row 0. The name entry's cursor (the box
+// being edited) shares this slot: the two overlays are never open together, and the title sets
+// it as it opens either one (128 for options, 0 for the name).
+constexpr int kOptsTarget = 47;
+constexpr int kOptsScroll = 48;    // scroll position: the y of row 0 as drawn this update
+constexpr int kOptsSelected = 49;  // the selected row, 0 the "Back" row
 
 constexpr int kPageTitle = 1;
 constexpr int kPageList = 2;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kOverscanMax = 10;
 constexpr int kOptionsTarget = 800;  // the options screen lays out against 800 whatever the target
 constexpr float kClearMargin = 128;  // the clear rectangle overlaps the window on every side
 

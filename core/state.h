@@ -16,6 +16,8 @@ constexpr int kSetOverscan = 21;     // 0..10, console only
 constexpr int kSetFpsOverlay = 22;
 constexpr int kSetScreenshot = 23;
 constexpr int kSavedSettings = 201;
+constexpr int kVolumeMax = 10;   // both volumes run 0..10
+constexpr int kOverscanMax = 10;
 
 // ---- The saved-state string ------------------------------------------------------------------
 // Pieces, each followed by "|": the magic, 201 settings and their checksum, 16 name codes, the

@@ -31,7 +31,11 @@ class DesktopBackend final : public Backend {
   [[noreturn]] void Quit(int status, const std::string& message) override {
     if (!message.empty()) std::fprintf(stderr, "crumbleguard: %s\n", message.c_str());
     std::fflush(nullptr);
-    // At once: no destructors, no atexit handlers, no saving.
+    // A plain quit stops the sound and closes the audio device first: the driver drains and a
+    // wave-file output gets its final header. That takes a few milliseconds; a device that was
+    // never opened is not opened for it.
+    if (status == 0) al::Shutdown();
+    // Then at once: no destructors, no atexit handlers, no saving.
     _exit(status);
   }
 

@@ -23,6 +23,7 @@
 #include "core/controls_layout.h"
 #include "core/draw.h"
 #include "core/globals.h"
+#include "core/menu_slots.h"
 #include "core/sound.h"
 #include "core/state.h"
 #include "platform/platform.h"
@@ -85,7 +86,7 @@ int EnterName(int mode) {
   OverlayBackground(mode);
 
   // The opener puts the cursor at 0; a cursor from anywhere else must not reach past the name.
-  int32_t& cursor = QELO_MenuPos[kNameCursor];
+  int32_t& cursor = QELO_MenuPos[kOptsTarget];  // the slot the options screen scrolls by
   if (cursor < 0 || cursor >= kNameBoxes) cursor = 0;
 
   if (!Held(kCtlButton1) && !Held(kCtlButton2) && !Held(kCtlButton3) && !Held(kCtlButton4) && !Held(kCtlMenu) &&

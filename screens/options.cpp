@@ -27,6 +27,7 @@
 #include "core/controls_layout.h"
 #include "core/draw.h"
 #include "core/globals.h"
+#include "core/menu_slots.h"
 #include "core/setters.h"
 #include "core/sound.h"
 #include "core/state.h"
@@ -41,6 +42,17 @@ using screens::kSfxMove;
 
 constexpr int kImgOptions = 81;  // "options" strip of 68 x 68 icons; frame 48 the backdrop tile
 constexpr int kBackdropFrame = 48;
+
+constexpr int kNotchTop = 10;  // a row of 0..10 shows its value on eleven notches
+
+// Row icons: frames of the options strip.
+constexpr int kIconBack = 0;
+constexpr int kIconSfx = 1;
+constexpr int kIconMusic = 2;
+constexpr int kIconScreen = 3;  // full screen, overscan and screenshot mode
+constexpr int kIconStickLeft = 4;
+constexpr int kIconStickRight = 5;
+constexpr int kIconFramerate = 47;
 
 // What a row does beyond editing its slot.
 enum class RowKind { Back, Fullscreen, Overscan, Value, Screenshot, Framerate };
@@ -60,20 +72,23 @@ const String kNotchValue = u"#";
 const String kNotch = u".";
 
 const OptionRow kDesktopRows[] = {
-    {u"Back", kOptsActionSlot, 0, 0, 0, 0, RowKind::Back},
-    {u"Fullscreen [F11]", kOptsActionSlot, 0, 0, 3, 0, RowKind::Fullscreen},
-    {u"SFX", 1, 0, 10, 1, 0, RowKind::Value},
-    {u"Music", 0, 0, 10, 2, 0, RowKind::Value},
-    {u"Invert Y - Left Stick", 11, 0, 1, 4, 2, RowKind::Value},
-    {u"Invert Y - Right Stick", 12, 0, 1, 5, 2, RowKind::Value},
-    {u"Screenshot Mode [F2]", 23, 0, 1, 3, 0, RowKind::Screenshot},
-    {u"Framerate [F1]", 22, 0, 1, 47, 0, RowKind::Framerate},
+    {u"Back", kOptsActionSlot, 0, 0, kIconBack, kWordsOnOff, RowKind::Back},
+    {u"Fullscreen [F11]", kOptsActionSlot, 0, 0, kIconScreen, kWordsOnOff, RowKind::Fullscreen},
+    {u"SFX", kSetSfxVolume, 0, kVolumeMax, kIconSfx, kWordsOnOff, RowKind::Value},
+    {u"Music", kSetMusicVolume, 0, kVolumeMax, kIconMusic, kWordsOnOff, RowKind::Value},
+    {u"Invert Y - Left Stick", kSetInvertLeft, 0, 1, kIconStickLeft, kWordsInverted,
+     RowKind::Value},
+    {u"Invert Y - Right Stick", kSetInvertRight, 0, 1, kIconStickRight, kWordsInverted,
+     RowKind::Value},
+    {u"Screenshot Mode [F2]", kSetScreenshot, 0, 1, kIconScreen, kWordsOnOff,
+     RowKind::Screenshot},
+    {u"Framerate [F1]", kSetFpsOverlay, 0, 1, kIconFramerate, kWordsOnOff, RowKind::Framerate},
 };
 
 // The console variant puts the overscan row second and shifts the others down by one.
 const OptionRow kConsoleRows[] = {
     kDesktopRows[0],
-    {u"Overscan", 21, 0, 10, 3, 0, RowKind::Overscan},
+    {u"Overscan", kSetOverscan, 0, kOverscanMax, kIconScreen, kWordsOnOff, RowKind::Overscan},
     kDesktopRows[1], kDesktopRows[2], kDesktopRows[3], kDesktopRows[4],
     kDesktopRows[5], kDesktopRows[6], kDesktopRows[7],
 };
@@ -165,8 +180,8 @@ int Option(int y, int slot, int row, int icon, const String& label, int min, int
 
   if (min == 0 && max == 1) {
     const String* shown = nullptr;
-    if (words == 0) shown = value == 0 ? &kWordOff : value == 1 ? &kWordOn : nullptr;
-    if (words == 2) shown = value == 1 ? &kWordInverted : value == 0 ? &kWordStandard : nullptr;
+    if (words == kWordsOnOff) shown = value == 0 ? &kWordOff : value == 1 ? &kWordOn : nullptr;
+    if (words == kWordsInverted) shown = value == 1 ? &kWordInverted : value == 0 ? &kWordStandard : nullptr;
     if (shown != nullptr) Text(cx + 72, y - 8, *shown, 1, 1);
     if (!selected()) return 0;
     // One flip per press, also for a press that slid here from a notch.
@@ -177,10 +192,10 @@ int Option(int y, int slot, int row, int icon, const String& label, int min, int
       value = 1 - value;
       PlaySFX(kSfxMove);
     }
-  } else if (min == 0 && max == 10) {
+  } else if (min == 0 && max == kNotchTop) {
     // Eleven notches rising two units a step; "#" marks the value. A held pointer sliding
     // along them keeps setting the value: no latch guards this.
-    for (int k = 0; k <= 10; ++k) {
+    for (int k = 0; k <= kNotchTop; ++k) {
       const int xk = cx + 22 * k - 88;
       if (value == k) {
         Text(xk, y + 2, kNotchValue, 1, 1);
@@ -273,10 +288,10 @@ int Options(int mode) {
         if (acted == 1) FullscreenFlip();
         break;
       case RowKind::Screenshot:
-        QELO_ScreenshotMode = QELO_Set[23];
+        QELO_ScreenshotMode = QELO_Set[kSetScreenshot];
         break;
       case RowKind::Framerate:
-        QELO_DebugMode = QELO_Set[22];
+        QELO_DebugMode = QELO_Set[kSetFpsOverlay];
         break;
       case RowKind::Value:
         break;

@@ -2,11 +2,7 @@
 #pragma once
 #include "core/globals.h"
 
-// ---- Options screen: QELO_MenuPos entries -----------------------------------------------------
-constexpr int kOptsVelocity = 46;  // scroll velocity, units per update, fed by dragging
-constexpr int kOptsTarget = 47;    // scroll target: the wanted y of row 0 (the openers set 128)
-constexpr int kOptsScroll = 48;    // scroll position: the y of row 0 as drawn this update
-constexpr int kOptsSelected = 49;  // the selected row, 0 the "Back" row
+// The options screen's and the name entry's QELO_MenuPos slots: core/menu_slots.h.
 
 // ---- Options screen: kdis entries (closing by key is kKdisClose, core/controls_layout.h) -------
 constexpr int kOptsLatchAct = 30;      // button 1 or 2 activating the selected row
@@ -26,7 +22,6 @@ constexpr int kOptsTargetTop = 128;  // the scroll target never stays above this
 constexpr int kOptsActionSlot = 99;  // settings slot the two action rows edit (held at 0)
 
 // ---- Name entry (latch kKdisMenu, repeat counters kKdisRepeatCount/Interval) --------------------
-constexpr int kNameCursor = 47;   // QELO_MenuPos entry: the box being edited (shares 47 with options)
 constexpr int kNameBoxes = 13;    // boxes edited: QELO_Username[0..12]
 constexpr int kNameFirstInterval = 30;
 constexpr int kNameFastestInterval = 2;
@@ -36,6 +31,10 @@ constexpr int kCredFields = 5;  // a credit line: heading and four lines beneath
 
 // The options screen's one update: drifting background, rows, scrolling, selection, closing.
 int Options(int mode);
+// What an on/off row (min 0, max 1) shows for its value: Option's `words`.
+constexpr int kWordsOnOff = 0;     // "Off" / "On"
+constexpr int kWordsInverted = 2;  // "Standard" / "Inverted"
+
 // One options row at centre line y editing QELO_Set[slot] within min..max; 1 when activated.
 int Option(int y, int slot, int row, int icon, const String& label, int min, int max, int words);
 // The name-entry screen's one update: 13 boxes, cursor, character steps, finish.

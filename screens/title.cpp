@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "core/menu_slots.h"
 #include "core/state.h"
+#include "screens/options.h"
 #include "screens/screens.h"
 #include "screens/widgets.h"
 
@@ -30,7 +31,6 @@ namespace {
 constexpr int kArtRest = 140;      // the title slide stops here
 constexpr int kArtStep = 4;        // title slide per update (the artwork moves 8 times that)
 constexpr int kSlideStep = 32;     // curtain slide per update
-constexpr int kOptionsScrollStart = 128;
 
 // The difficulty list; built once, since the list is redrawn every update.
 const std::vector<String>& Difficulties() {
@@ -170,11 +170,11 @@ void TitleAct(TitleAction action) {
       break;
     case kActName:
       QELO_OptCred = kOverlayName;
-      QELO_MenuPos[kMenuOverlayStart] = 0;  // the name-entry cursor
+      QELO_MenuPos[kOptsTarget] = 0;  // the name-entry cursor
       break;
     case kActOptions:
       QELO_OptCred = kOverlayOptions;
-      QELO_MenuPos[kMenuOverlayStart] = kOptionsScrollStart;
+      QELO_MenuPos[kOptsTarget] = kOptsTargetTop;
       break;
     case kActCredits:
       QELO_OptCred = kOverlayCredits;

@@ -37,8 +37,6 @@ constexpr int kPlrTile = 63;        // game units per cell (8)
 constexpr int kPlrSeekPhase = 66;   // phase 1..4 of the distance field
 
 constexpr float kTileSize = 8.0f;
-constexpr int kAmmoStart = 6;
-constexpr int kAmmoCap = 12;
 
 // ---- obj: enemies and pickups ---------------------------------------------------------------
 constexpr int kObjStride = 10;
@@ -84,9 +82,6 @@ constexpr int kStarY = 2;
 constexpr int kStarSize = 3;
 constexpr int kStarAngle = 5;
 constexpr int kStarSpin = 6;
-
-// ---- Fire (kdis entries kKdisFireCool and kKdisFire, core/controls_layout.h) ------------------
-constexpr int kFireCoolDown = 90;  // updates after a shot before the next
 
 // ---- Image slots and sounds of play -------------------------------------------------------------
 constexpr int kImgSprites = 1;  // frames 0 enemy, 1 pickup, 2 player

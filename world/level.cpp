@@ -2,8 +2,9 @@
 // level.cpp — the level: walls, the distance field that enemies follow, and the placement and
 // relocation of enemies and pickups.
 //
-// [SECTION] Cells         GamePlay::isSolid, GamePlay::Put
 // [SECTION] Placement     the shared cell search of the generator and of relocation
+// [SECTION] Walls         DrawWallPair, BuildCells: walls, outlines, rings, the clearing
+// [SECTION] Cells         GamePlay::isSolid, GamePlay::Put
 // [SECTION] Generator     GamePlay::GetLev
 // [SECTION] Distance      GamePlay::Seek
 // [SECTION] Relocation    GamePlay::MoveMe
@@ -39,6 +40,7 @@
 #include "core/globals.h"
 #include "core/random.h"
 #include "world/layout.h"
+#include "world/rules.h"
 #include "world/world.h"
 
 using world::CellIndex;
@@ -178,14 +180,14 @@ bool PlaceObjects(float type, int count, const NearRule& rule, bool lastLevel) {
     obj[a + kObjType] = type;
     obj[a + kObjX] = static_cast<float>(x) * tile;
     obj[a + kObjY] = static_cast<float>(y) * tile;
-    if (type == kObjEnemy) obj[a + kObjSpeed] = 1.0f;
-    obj[a + kObjHits] = 3.0f;
+    if (type == kObjEnemy) obj[a + kObjSpeed] = kEnemyStartSpeed;
+    obj[a + kObjHits] = kEnemyLives;
   }
   return true;
 }
 
 // ============================================================================================
-// [SECTION] Generator
+// [SECTION] Walls
 // ============================================================================================
 
 // Two wall lines along one axis of `cells` cells, centre `centre`: at least 3 from the centre
@@ -271,8 +273,10 @@ int GamePlay::Put(int x, int y, float v) {
 int GamePlay::GetLev() {
   g_stats = world::LevelStats{};
   const float tile = world::Tile();
-  const int enemies = QELO_GameType == 2 ? 11 : QELO_GameType == 3 ? 17 : 7;
-  const int pickups = QELO_GameType == 2 ? 3 : QELO_GameType == 3 ? 2 : 4;
+  const int enemies =
+      QELO_GameType == 2 ? kEnemiesNormal : QELO_GameType == 3 ? kEnemiesHard : kEnemiesEasy;
+  const int pickups =
+      QELO_GameType == 2 ? kPickupsNormal : QELO_GameType == 3 ? kPickupsHard : kPickupsEasy;
 
   for (int build = 0;; ++build) {
     BuildCells();
@@ -393,11 +397,11 @@ int GamePlay::MoveMe(int a) {
   if (DrawCell(rule, &x, &y) > 0 || BestCell(rule, &x, &y)) {
     obj[a + kObjX] = static_cast<float>(x) * tile;
     obj[a + kObjY] = static_cast<float>(y) * tile;
-    obj[a + kObjHits] = 3.0f;
+    obj[a + kObjHits] = kEnemyLives;
   } else {
     obj[a + kObjType] = kObjFree;  // a level without one empty cell: nowhere to go
   }
-  obj[a + kObjSpeed] += static_cast<float>(Rnd(0.3f, 0.75f));
+  obj[a + kObjSpeed] += static_cast<float>(Rnd(kEnemySpeedUpMin, kEnemySpeedUpMax));
   obj[a + kObjAwake] = 0.0f;
   return 0;
 }

@@ -32,6 +32,7 @@
 #include "core/sound.h"
 #include "platform/platform.h"
 #include "world/layout.h"
+#include "world/rules.h"
 #include "world/world.h"
 
 using world::CellIndex;
@@ -191,21 +192,22 @@ void TurnAndWalk() {
 
   int turn = 0;
   if (!Ending()) {
-    turn = std::clamp(WhichWayDoIGo(plr[kPlrHeading], plr[kPlrWanted], 0, 359), -4, 4);
+    turn = std::clamp(WhichWayDoIGo(plr[kPlrHeading], plr[kPlrWanted], 0, 359), -kPlayerTurn,
+                      kPlayerTurn);
   } else {
-    plr[kPlrHeading] += 6.0f;
+    plr[kPlrHeading] += kPlayerEndSpin;
     ResetDraw();
     DrawImg(kImgSprites, plr[kPlrX], plr[kPlrY], kFramePlayer);
   }
 
-  if (!(std::fabs(sx) > 0.3f || std::fabs(sy) > 0.3f)) return;
+  if (!(std::fabs(sx) > kWalkDeadZone || std::fabs(sy) > kWalkDeadZone)) return;
   plr[kPlrHeading] += static_cast<float>(turn);
   float stepX = Ending() ? 0.0f : sx, stepY = Ending() ? 0.0f : sy;
   const float x = plr[kPlrX], y = plr[kPlrY];
   const float sn = SinDeg(plr[kPlrHeading]), cs = CosDeg(plr[kPlrHeading]);
   const int col = ProbeCell(x, tile), row = ProbeCell(y, tile);
-  if (WallAt(ProbeCell(x + 4.0f * sn, tile), row)) stepX = 0.0f;
-  if (WallAt(col, ProbeCell(y - 4.0f * cs, tile))) stepY = 0.0f;
+  if (WallAt(ProbeCell(x + kWallProbe * sn, tile), row)) stepX = 0.0f;
+  if (WallAt(col, ProbeCell(y - kWallProbe * cs, tile))) stepY = 0.0f;
   // The probes look along the heading, but the step follows the stick: while the player turns
   // round, the heading still looks away from the wall the step walks into. So a step into a
   // wall cell is cancelled as well. Where heading and stick agree, the probe (4 units ahead,
@@ -248,7 +250,7 @@ void Pickup(GamePlay* game, int k) {
   const float x = obj[a + kObjX], y = obj[a + kObjY];
   const int cx = static_cast<int>(x / tile), cy = static_cast<int>(y / tile);
   if (InCells(cx, cy)) {
-    const float b = std::min(2.5f * grid[CellIndex(cx, cy) + kCellLight], 1.0f);
+    const float b = std::min(kLightGain * grid[CellIndex(cx, cy) + kCellLight], 1.0f);
     const float pulse =
         0.25f + 0.2f * SinDeg(static_cast<float>(90 * k + Millisecs() / 4));
     SetSize(1.0f, 1.0f);
@@ -256,11 +258,11 @@ void Pickup(GamePlay* game, int k) {
     Alpha(std::max(pulse, b));
     DrawImg(kImgSprites, x, y, kFramePickup);
   }
-  if (std::fabs(plr[kPlrX] - x) < 24.0f && std::fabs(plr[kPlrY] - y) < 24.0f) {
+  if (std::fabs(plr[kPlrX] - x) < kPickupReach && std::fabs(plr[kPlrY] - y) < kPickupReach) {
     game->MoveMe(a);
-    plr[kPlrScore] += 15.0f;
+    plr[kPlrScore] += kPickupPoints;
     plr[kPlrTally] += 1.0f;
-    plr[kPlrAmmo] = std::min(plr[kPlrAmmo] + 3.0f, static_cast<float>(kAmmoCap));
+    plr[kPlrAmmo] = std::min(plr[kPlrAmmo] + kPickupAmmo, static_cast<float>(kAmmoCap));
     PlaySFX(kSfxPickup, 1.0f);
   }
 }
@@ -282,16 +284,17 @@ void Steer(int a) {
     if (nearer(CellDist(cx - 1, cy))) obj[a + kObjWanted] = 270.0f;
   }
   obj[a + kObjHeading] += static_cast<float>(
-      std::clamp(WhichWayDoIGo(obj[a + kObjHeading], obj[a + kObjWanted], 0, 359), -3, 3));
+      std::clamp(WhichWayDoIGo(obj[a + kObjHeading], obj[a + kObjWanted], 0, 359), -kEnemyTurn,
+                 kEnemyTurn));
 
-  const float length = obj[a + kObjSpeed] * 0.25f;
+  const float length = obj[a + kObjSpeed] * kEnemyStride;
   const float sn = SinDeg(obj[a + kObjHeading]), cs = CosDeg(obj[a + kObjHeading]);
   float dx = length * sn, dy = -length * cs;
-  const int probeX = ProbeCell(x + 4.0f * sn, tile);
+  const int probeX = ProbeCell(x + kWallProbe * sn, tile);
   if (IsWallCell(probeX, cy) || (dx < 0.0f && (probeX < 1 || cx < 1)) ||
       (dx > 0.0f && (static_cast<float>(probeX) > W - 1.0f || fcx > W - 1.0f)))
     dx = 0.0f;
-  const int probeY = ProbeCell(y - 4.0f * cs, tile);
+  const int probeY = ProbeCell(y - kWallProbe * cs, tile);
   if (IsWallCell(cx, probeY) || (dy < 0.0f && (probeY < 1 || cy < 1)) ||
       (dy > 0.0f && (static_cast<float>(probeY) > H - 1.0f || fcy > H - 1.0f)))
     dy = 0.0f;
@@ -305,26 +308,27 @@ void Enemy(GamePlay* game, int a) {
   const float tile = world::Tile();
   if (obj[a + kObjAwake] == 1.0f) Steer(a);
 
-  if (20.0 * Rnd() < 5.0) obj[a + kObjWobble] = static_cast<float>(Rnd(-12.0f, 12.0f));
+  if (20.0 * Rnd() < 5.0) obj[a + kObjWobble] = static_cast<float>(Rnd(-kEnemyWobble, kEnemyWobble));
 
   const float x = obj[a + kObjX], y = obj[a + kObjY];
   const int cx = static_cast<int>(x / tile), cy = static_cast<int>(y / tile);
   const bool inside = InCells(cx, cy);
   float b = 0.0f;
   if (inside) {
-    b = 2.5f * grid[CellIndex(cx, cy) + kCellLight];
+    b = kLightGain * grid[CellIndex(cx, cy) + kCellLight];
     if (b > 1.0f) {
       b = 1.0f;
       obj[a + kObjAwake] = 1.0f;
     } else if (b >= 0.0f) {
-      if (b > 0.1f) obj[a + kObjAwake] = 1.0f;
+      if (b > kWakeBrightness) obj[a + kObjAwake] = 1.0f;
     } else {
       b = 0.0f;
     }
-    if (obj[a + kObjAwake] == 1.0f && b < 0.25f) b = 0.25f;
+    if (obj[a + kObjAwake] == 1.0f && b < kHitBrightness) b = kHitBrightness;
   }
 
-  if (std::fabs(plr[kPlrX] - x) < 12.0f && std::fabs(plr[kPlrY] - y) < 12.0f && !Ending()) {
+  if (std::fabs(plr[kPlrX] - x) < kCatchReach && std::fabs(plr[kPlrY] - y) < kCatchReach &&
+      !Ending()) {
     QELO_EndofGame = 1;
     QELO_EndReason = 0;
     PlaySFX(kSfxCaught, 1.0f);
@@ -332,19 +336,19 @@ void Enemy(GamePlay* game, int a) {
     QELO_MusicPlaying = 0;
   }
 
-  if (b > 0.25f && kdis[kKdisFireCool] == kFireCoolDown) {
+  if (b > kHitBrightness && kdis[kKdisFireCool] == kFireCoolDown) {
     obj[a + kObjHits] -= 1.0f;
     for (int n = 0; n < 16; ++n) {
       const float speed = static_cast<float>(Rnd(2.0f, 5.0f));
       const float angle = static_cast<float>(plr[kPlrHeading] + Rnd(-12.0f, 12.0f));
       ThrowParticle(x, y, 4, 4, angle, speed);
     }
-    plr[kPlrScore] += 15.0f;
+    plr[kPlrScore] += kHitPoints;
     plr[kPlrTally] += 1.0f;
     PlaySFX(Rand(static_cast<float>(kSfxHitFirst), static_cast<float>(kSfxHitLast)));
     if (obj[a + kObjHits] < 1.0f) {
       game->MoveMe(a);
-      plr[kPlrScore] += 50.0f;
+      plr[kPlrScore] += kKillPoints;
       plr[kPlrTally] += 1.0f;
       PlaySFX(kSfxKill);
     }

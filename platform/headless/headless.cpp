@@ -77,9 +77,10 @@ class HeadlessBackend final : public Backend {
   }
   int Millisecs() override { return H.time; }
 
-  void SetWindow(int, int, int) override {}  // the size is taken at ValidateDeviceWindow
+  // No window: the size set is what ValidateDeviceWindow takes.
+  void SetWindow(int /*width*/, int /*height*/, int /*flags*/) override {}
   DisplayMode Desktop() override { return kNoDisplayDesktop; }
-  void FramebufferSize(int&, int&) override {}
+  void FramebufferSize(int& /*width*/, int& /*height*/) override {}
 
   // No texture to upload: the pixels go at once, the frames stay, and the name comes at the
   // next render.
@@ -93,21 +94,21 @@ class HeadlessBackend final : public Backend {
   }
 
   // Silent: the samples stay in the Sound for the tests to look at.
-  void AdoptSound(Sound*) override {}
-  void ForgetSound(Sound*) override {}
-  void PlaySound(Sound*, int, int) override {}
-  void StopChannel(int) override {}
-  void SetChannelVolume(int, float) override {}
-  void SetChannelPan(int, float) override {}
-  void SetChannelRate(int, float) override {}
-  int PlayMusic(const std::string& file, int) override {
+  void AdoptSound(Sound* /*sound*/) override {}
+  void ForgetSound(Sound* /*sound*/) override {}
+  void PlaySound(Sound* /*sound*/, int /*channel*/, int /*flags*/) override {}
+  void StopChannel(int /*channel*/) override {}
+  void SetChannelVolume(int /*channel*/, float /*volume*/) override {}
+  void SetChannelPan(int /*channel*/, float /*pan*/) override {}
+  void SetChannelRate(int /*channel*/, float /*rate*/) override {}
+  int PlayMusic(const std::string& file, int /*flags*/) override {
     return openal::MusicReadable(file) ? 0 : -1;  // checked, not decoded
   }
   void StopMusic() override {}
   void PauseMusic() override {}
   void ResumeMusic() override {}
-  void SetMusicVolume(float) override {}
-  void AudioFocus(bool) override {}
+  void SetMusicVolume(float /*volume*/) override {}
+  void AudioFocus(bool /*focused*/) override {}
 
   bool LoopbackOnly() override { return true; }
 

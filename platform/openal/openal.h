@@ -64,7 +64,8 @@ void Focus(bool focused);
 
 ChannelState State(int channel);  // channel 0..31, or kMusicChannel
 
-// Closes the device and forgets every buffer (tests). A later call opens it again.
+// Stops every channel and the music, closes the device and forgets every buffer (a quit,
+// tests). Does nothing when the device was never opened; a later call opens it again.
 void Shutdown();
 
 }  // namespace platform::openal

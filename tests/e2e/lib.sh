@@ -15,6 +15,9 @@
 #   e2e_pixel file x y             # prints "r g b"
 #   e2e_expect_pixel file x y r g b [tolerance]
 #   e2e_wait_pixel x y r g b [tolerance] [seconds]   # polls window screenshots
+#   e2e_wait_for "what" command args...    # polls until the command succeeds, or fails the test
+#   e2e_wait_shot name "what" test args... # polls screenshots until `test shot args...` holds
+#   e2e_wait_rest name "what"              # polls screenshots until the screen's text stands still
 #   e2e_bright_pixels file WxH+X+Y # how many pixels of that area are near white (text)
 #   e2e_close_window               # WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_steal_focus / e2e_return_focus   # another window holds the keyboard focus meanwhile
@@ -27,6 +30,11 @@
 #   e2e_requests / e2e_wait_requests count seconds / e2e_last_request field
 #   e2e_fail "message" / e2e_pass
 # Everything started here is stopped by the trap, whatever happens.
+#
+# Nothing waits a fixed time before it looks: a loaded machine runs the game several times
+# slower, so every check of what the game does in its own time polls for it under a generous
+# limit ($E2E_WAIT seconds unless a call names its own) and fails naming what it waited for.
+# The fixed sleeps left are the length of a key press, which is what a press is.
 # ============================================================================================
 set -uo pipefail
 
@@ -48,6 +56,8 @@ e2e_init() {
   # Screenshots are kept for a failing run, in the build tree.
   E2E_KEEP="$E2E_BUILD/e2e-artifacts/$(basename "$0" .sh)"
 }
+
+E2E_WAIT=60
 
 e2e_log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
 
@@ -82,12 +92,7 @@ e2e_start_x() {
   local fifo="$E2E_DIR/display"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" 2>"$E2E_DIR/xvfb.log" &
   E2E_XPID=$!
-  local i
-  for i in $(seq 1 100); do
-    [ -s "$fifo" ] && break
-    sleep 0.1
-  done
-  [ -s "$fifo" ] || e2e_fail "Xvfb did not start"
+  e2e_wait_for "Xvfb to start" test -s "$fifo"
   export DISPLAY=":$(head -n1 "$fifo" | tr -d '[:space:]')"
   export LIBGL_ALWAYS_SOFTWARE=1
   e2e_log "Xvfb on $DISPLAY"
@@ -105,7 +110,7 @@ e2e_start_game() {
 e2e_running() { [ -n "$E2E_GPID" ] && kill -0 "$E2E_GPID" 2>/dev/null; }
 
 e2e_wait_window() {
-  local seconds="${1:-20}"
+  local seconds="${1:-$E2E_WAIT}"
   E2E_WID="$(timeout "$seconds" xdotool search --sync --onlyvisible --name '^Crumbleguard$' 2>/dev/null | head -n1)"
   [ -n "$E2E_WID" ] || e2e_fail "no Crumbleguard window within ${seconds}s"
 }
@@ -117,18 +122,18 @@ e2e_window_size() {
 
 # Waits until the window has the given size (it changes asynchronously).
 e2e_wait_size() {
-  local want="$1 $2" seconds="${3:-10}" i size=""
-  for i in $(seq 1 $((seconds * 10))); do
-    size="$(e2e_window_size)"
-    [ "$size" = "$want" ] && return 0
-    sleep 0.1
-  done
-  e2e_fail "window is $size, wanted $want"
+  local want="$1 $2"
+  E2E_WAIT="${3:-$E2E_WAIT}" e2e_wait_for "the window size $want" e2e__size_is "$want"
+}
+e2e__size_is() {
+  E2E_SEEN="$(e2e_window_size)"
+  [ "$E2E_SEEN" = "$1" ]
 }
 
 e2e_focus() { xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || xdotool windowfocus "$E2E_WID"; }
 
-# Taps each named key (xdotool names: F1, Return, Escape, Up, space, a ...).
+# Taps each named key (xdotool names: F1, Return, Escape, Up, space, a ...). The sleeps are the
+# press itself: a key held a moment and let go.
 e2e_key() {
   e2e_focus
   local k
@@ -138,7 +143,8 @@ e2e_key() {
 }
 
 # Screens read held keys once an update and a latch frees only once its key was seen up: each
-# key is held and let go long enough to be seen even while the machine is busy (slow frames).
+# key is held and let go long enough to be seen even while the machine is busy (slow frames):
+# the sleeps are the press itself.
 e2e_tap() {
   e2e_focus
   local k
@@ -150,7 +156,7 @@ e2e_tap() {
 e2e_keydown() { e2e_focus; xdotool keydown "$1"; }
 e2e_keyup() { xdotool keyup "$1"; }
 
-# Left click at window pixel (x, y).
+# Left click at window pixel (x, y); the sleeps are the pointer's move and the press itself.
 e2e_click() {
   e2e_focus
   xdotool mousemove --window "$E2E_WID" "$1" "$2" && sleep 0.05 &&
@@ -194,19 +200,113 @@ e2e_bright_pixels() {
   convert "$1" -crop "$2" +repage -fx '(r>0.75&&g>0.75&&b>0.75)?1:0' -format '%[fx:int(mean*w*h+.5)]' info:
 }
 
-# Polls screenshots of the window until pixel (x, y) is near (r, g, b).
+# Polls screenshots of the window until pixel (x, y) is near (r, g, b); the one that matched
+# is also $E2E_DIR/matched.png.
 e2e_wait_pixel() {
-  local x="$1" y="$2" r="$3" g="$4" b="$5" t="${6:-8}" seconds="${7:-10}"
-  local end=$((SECONDS + seconds)) n=0 file
-  while [ $SECONDS -le $end ]; do
-    n=$((n + 1))
-    file="$(e2e_shot "poll")"
-    if e2e_pixel_near "$file" "$x" "$y" "$r" "$g" "$b" "$t"; then
-      cp "$file" "$E2E_DIR/matched.png"
-      return 0
-    fi
+  local x="$1" y="$2" r="$3" g="$4" b="$5" t="${6:-8}"
+  E2E_WAIT="${7:-$E2E_WAIT}" e2e_wait_shot poll "pixel ($x, $y) to become $r $g $b" \
+    e2e_pixel_near "$x" "$y" "$r" "$g" "$b" "$t"
+  cp "$E2E_SHOT" "$E2E_DIR/matched.png"
+}
+
+# ---- Waiting on what a test checks ---------------------------------------------------------
+
+# Runs a command every 0.1 s until it succeeds, for at most the given seconds; false when it
+# never did.
+e2e_poll() {  # seconds command args...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1  # the poll's pace
   done
-  e2e_fail "pixel ($x, $y) never became $r $g $b in ${seconds}s (last $(e2e_pixel "$file" "$x" "$y"))"
+}
+
+# Polls a command until it succeeds; after $E2E_WAIT seconds the test fails, naming what it
+# waited for and what the command last saw (a condition may leave that in E2E_SEEN).
+e2e_wait_for() {  # "what" command args...
+  local what="$1"
+  shift
+  E2E_SEEN=""
+  local start=$SECONDS
+  e2e_poll "$E2E_WAIT" "$@" || e2e_fail "waited ${E2E_WAIT} s for $what${E2E_SEEN:+ (last seen: $E2E_SEEN)}"
+  [ $((SECONDS - start)) -lt 5 ] || e2e_log "waited $((SECONDS - start)) s for $what"
+}
+
+# Takes screenshots of the window ($E2E_DIR/name.png) until `test file args...` holds for one;
+# E2E_SHOT is that screenshot. The test fails at once if the game ends meanwhile.
+e2e_wait_shot() {  # name "what" test args...
+  local name="$1" what="$2"
+  shift 2
+  E2E_SHOT="$E2E_DIR/$name.png"
+  e2e_wait_for "$what" e2e__shot_holds "$E2E_SHOT" "$what" "$@"
+}
+e2e__shot_holds() {  # file what test args...
+  e2e_running || e2e_fail "the game ended while waiting for $2"
+  import -silent -window "$E2E_WID" "$1" 2>/dev/null && "$3" "$1" "${@:4}"
+}
+
+# The light pixels of a screenshot (all channels above 75 %: the text, the highlights) as a
+# black and white picture, of the whole or of an area (ImageMagick geometry WxH+X+Y).
+e2e_light_mask() {  # file mask-file [area]
+  convert "$1" ${3:+-crop "$3" +repage} -channel RGB -threshold 75% +channel -separate \
+    -evaluate-sequence min "$2"
+}
+
+# Takes screenshots until the light pixels of three in a row are the same: the text stands
+# still, whatever the backdrop behind it does (some menus drift or cycle their colours). Used
+# after the screen has been seen to change, so that a menu has come to rest before it gets
+# keys or is compared. It looks at the middle of the window (the score boards at the edges of
+# the menu sway the row of the last game for good) or at the area (WxH+X+Y) given. E2E_SHOT is
+# the last screenshot.
+E2E_MIDDLE="430x480+105+0"
+e2e_wait_rest() {  # name "what" [area]
+  rm -f "$E2E_DIR/$1.mask.png"
+  E2E_STILL=0
+  e2e_wait_shot "$1" "$2 to stand still" e2e__light_unchanged "$E2E_DIR/$1.mask.png" "${3:-$E2E_MIDDLE}"
+}
+e2e__light_unchanged() {  # file previous-mask area
+  local mask="${1%.png}.next.png"
+  e2e_light_mask "$1" "$mask" "$3"
+  if [ -f "$2" ] && [ "$(e2e_differing_pixels "$2" "$mask")" -le 2 ]; then
+    E2E_STILL=$((E2E_STILL + 1))
+  else
+    E2E_STILL=0
+  fi
+  mv "$mask" "$2"
+  [ "$E2E_STILL" -ge 2 ]
+}
+
+# The loading picture clears the screen to sand; the title comes when loading is over.
+E2E_SAND="180 160 120"
+e2e_loading_shows() { e2e_pixel_near "$1" 4 4 $E2E_SAND 12 || e2e_pixel_near "$1" 635 475 $E2E_SAND 12; }
+e2e__past_loading() { ! e2e_loading_shows "$1"; }
+
+# After a start: waits for the loading picture, then for its end, then for the title menu to
+# stand still. E2E_SHOT is the title at rest, $E2E_DIR/name.png.
+e2e_wait_title() {  # name
+  e2e_wait_shot "$1" "the loading picture" e2e_loading_shows
+  e2e_wait_shot "$1" "the end of loading" e2e__past_loading
+  e2e_wait_rest "$1" "the title menu"
+}
+
+# The pause: the screen is cleared to black (nothing of the pause menu stands at virtual
+# (200, 40)) and the column of icons has slid in to virtual x 64 (the resume icon at (64, 300)).
+e2e_pause_shows() {
+  e2e_pixel_near "$1" 160 32 0 0 0 4 &&
+    above "$(convert "$1" -crop 60x60+21+210 +repage -colorspace gray -format '%[fx:mean]' info:)" 0.02
+}
+
+# The banner at the end of a game: its two words rest centred at virtual (280, 264) and
+# (520, 336), white at scale 2 (a 640 x 480 window).
+e2e_banner_words() {
+  above "$(white_share "$1" 140 60 154 181)" 0.03 && above "$(white_share "$1" 140 60 346 239)" 0.03
+}
+e2e__no_banner() { ! e2e_banner_words "$1"; }
+
+# True when two screenshots differ (root-mean-square, 0 equal .. 1) by more than a share.
+e2e_differs() {  # file reference share
+  above "$(compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')" "$3"
 }
 
 # Asks the window to close the way a window manager's close button does (WM_DELETE_WINDOW).
@@ -236,19 +336,14 @@ s = d.screen()
 w = s.root.create_window(s.width_in_pixels - 16, s.height_in_pixels - 16, 8, 8, 0, s.root_depth)
 w.map()
 d.sync()
-time.sleep(0.1)
+time.sleep(0.1)  # the new window becomes viewable before it can take the focus
 w.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
 d.sync()
 open(sys.argv[1], 'w').close()
-time.sleep(3600)
+time.sleep(3600)  # holds the focus until e2e_return_focus ends it
 PY
   E2E_FOCUS_PID=$!
-  local i
-  for i in $(seq 1 50); do
-    [ -e "$E2E_DIR/focus-ready" ] && return 0
-    sleep 0.1
-  done
-  e2e_fail "could not take the focus away"
+  e2e_wait_for "another window to take the focus" test -e "$E2E_DIR/focus-ready"
 }
 
 e2e_return_focus() {
@@ -264,18 +359,15 @@ e2e_differing_pixels() {
 
 # Waits for the game to end; sets E2E_STATUS (124 after the timeout, the game still running).
 e2e_wait_exit() {
-  local seconds="${1:-10}" i
-  for i in $(seq 1 $((seconds * 10))); do
-    if ! e2e_running; then
-      wait "$E2E_GPID"
-      E2E_STATUS=$?
-      E2E_GPID=""
-      return 0
-    fi
-    sleep 0.1
-  done
-  E2E_STATUS=124
+  if e2e_poll "${1:-$E2E_WAIT}" e2e__not_running; then
+    wait "$E2E_GPID"
+    E2E_STATUS=$?
+    E2E_GPID=""
+  else
+    E2E_STATUS=124
+  fi
 }
+e2e__not_running() { ! e2e_running; }
 
 # The loopback score server; it prints its port, and logs every request it read.
 e2e_start_score_server() {
@@ -283,8 +375,7 @@ e2e_start_score_server() {
   python3 "$E2E_SRC/tests/fixtures/score_server.py" --log "$E2E_SCORE_LOG" "$@" \
     >"$E2E_DIR/server.out" 2>"$E2E_DIR/server.err" &
   E2E_SERVER_PID=$!
-  local i
-  for i in $(seq 1 50); do grep -q PORT "$E2E_DIR/server.out" 2>/dev/null && break; sleep 0.1; done
+  e2e_wait_for "the score server to start" grep -q PORT "$E2E_DIR/server.out"
   E2E_SCORE_PORT="$(awk '/PORT/ {print $2}' "$E2E_DIR/server.out")"
   [ -n "$E2E_SCORE_PORT" ] || e2e_fail "the score server did not start"
   e2e_log "score server on port $E2E_SCORE_PORT"
@@ -292,13 +383,12 @@ e2e_start_score_server() {
 
 e2e_requests() { [ -f "$E2E_SCORE_LOG" ] && wc -l <"$E2E_SCORE_LOG" || echo 0; }
 
-e2e_wait_requests() {  # count seconds
-  local i
-  for i in $(seq 1 $(($2 * 10))); do
-    [ "$(e2e_requests)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  e2e_fail "the server got $(e2e_requests) requests, wanted $1 within $2 s"
+e2e_wait_requests() {  # count [seconds]
+  E2E_WAIT="${2:-$E2E_WAIT}" e2e_wait_for "$1 requests at the score server" e2e__requests_reach "$1"
+}
+e2e__requests_reach() {
+  E2E_SEEN="$(e2e_requests) requests"
+  [ "$(e2e_requests)" -ge "$1" ]
 }
 
 # A field of the last request as the server read it: text as it is, anything else as JSON.

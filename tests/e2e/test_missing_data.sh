@@ -19,23 +19,19 @@ e2e_start_game CRUMBLEGUARD_DATA="$data" ALSOFT_DRIVERS=no-such-output
 e2e_wait_window
 
 # The loading picture: the sand background behind the falling logo.
-e2e_wait_pixel 4 4 180 160 120 12 3
-cp "$E2E_DIR/matched.png" "$E2E_DIR/loading.png"
+e2e_wait_shot loading "the loading picture" e2e_loading_shows
 
-# The title: loading has ended and its background is gone.
-sleep 3
-e2e_running || e2e_fail "the game ended while loading a damaged data folder"
-title="$(e2e_shot title)"
-if e2e_pixel_near "$title" 4 4 180 160 120 12 || e2e_pixel_near "$title" 635 475 180 160 120 12; then
-  e2e_fail "still the loading picture after 3 seconds"
-fi
+# The title: loading has ended and its background is gone; the menu comes to rest.
+e2e_wait_shot title "the end of loading with a damaged data folder" e2e__past_loading
+e2e_wait_rest title "the title menu with a damaged data folder"
 
-# The title stays up: the menu's images, sounds and text play from the broken slots.
+# The title stays up: the menu's images, sounds and text play from the broken slots. The sleep
+# is the stretch of time watched.
 sleep 3
 e2e_running || e2e_fail "the game ended on the title with a damaged data folder"
 
 e2e_key F4
-e2e_wait_exit 10
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
 
 # One line for each file the game could not use, naming it and what is wrong.
@@ -51,20 +47,16 @@ e2e_log "standard error: $(grep -c '^crumbleguard: ' "$E2E_DIR/game.err") lines 
 # No data folder: a single line, however many files the loading asks for.
 e2e_start_game CRUMBLEGUARD_DATA="$E2E_DIR/no-such-folder"
 e2e_wait_window
-e2e_wait_pixel 4 4 180 160 120 12 5  # the loading picture's sand: no picture needed for it
-end=$((SECONDS + 20))
-until grep -q "no data folder" "$E2E_DIR/game.err"; do
-  [ $SECONDS -le $end ] || e2e_fail "nothing on standard error about the missing data folder"
+e2e_wait_shot loading "the loading picture's sand (no picture is needed for it)" e2e_loading_shows
+said_no_folder() {
   e2e_running || e2e_fail "the game ended without its data folder"
-  sleep 0.2
-done
+  grep -q "no data folder" "$E2E_DIR/game.err"
+}
+e2e_wait_for "a line on standard error about the missing data folder" said_no_folder
 # Every file has been asked for once the sand of the loading picture has given way to the title.
-end=$((SECONDS + 20))
-while e2e_pixel_near "$(e2e_shot blank)" 4 4 180 160 120 12; do
-  [ $SECONDS -le $end ] || e2e_fail "still loading after 20 s without a data folder"
-done
+e2e_wait_shot blank "the end of loading without a data folder" e2e__past_loading
 e2e_key F4
-e2e_wait_exit 10
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS without a data folder"
 grep '^crumbleguard: ' "$E2E_DIR/game.err" >"$E2E_DIR/lines"
 [ "$(wc -l <"$E2E_DIR/lines")" = 1 ] || e2e_fail "wanted one line, got: $(cat "$E2E_DIR/lines")"

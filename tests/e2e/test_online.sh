@@ -44,18 +44,19 @@ PY
 # On the title menu the name row is selected (second row): button 1 (space) opens the name entry.
 # There: Right moves the cursor, a held Up steps the box's character on the repeat timer
 # (at once, after 30 updates, after 15 more, then every 2), Enter finishes: the state is saved
-# and a score request is forced at the end of that update.
+# and a score request is forced at the end of that update. The title is at rest before and
+# after ($TITLE, the name entry's cursor blinks: it never stands still).
 hold_up_in_box() {  # box seconds
   local i
-  e2e_key space
-  sleep 0.4
-  for i in $(seq 1 "$1"); do e2e_key Right; done
+  e2e_tap space
+  e2e_wait_shot name_entry "the name entry" e2e_differs "$TITLE" 0.05
+  for i in $(seq 1 "$1"); do e2e_tap Right; done
   e2e_keydown Up
-  sleep "$2"
+  sleep "$2"  # the held key: how far it steps in this time is what is measured
   e2e_keyup Up
-  sleep 0.2
-  e2e_key Return
-  sleep 0.4
+  e2e_tap Return
+  e2e_wait_rest title "the title after the name entry"
+  TITLE="$E2E_SHOT"
 }
 # Steps taken in a box that started blank: blank -> "A" (code 33) is the first.
 steps_in_box() { echo $(($(state_field code "$1") - 32)); }
@@ -63,20 +64,22 @@ steps_in_box() { echo $(($(state_field code "$1") - 32)); }
 e2e_start_x
 e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
 e2e_wait_window
-sleep 4  # loading and the title's slide-in
+e2e_wait_title title_first
+TITLE="$E2E_SHOT"
 
 [ "$(e2e_requests)" = 0 ] || e2e_fail "a request went out without a name"
-e2e_key space  # Start Game: the difficulty list, no online board yet
-sleep 1.5
-e2e_shot list_before >/dev/null
-e2e_key Escape
-sleep 1.5
-e2e_key Down  # the name row
-sleep 0.3
+e2e_tap space  # Start Game: the difficulty list, no online board yet
+e2e_wait_shot list_before "the difficulty list" e2e_differs "$TITLE" 0.05
+e2e_wait_rest list_before "the difficulty list"
+e2e_tap Escape
+e2e_wait_shot title "the title page" e2e_differs "$E2E_DIR/list_before.png" 0.05
+e2e_wait_rest title "the title page"
+TITLE="$E2E_SHOT"
+e2e_tap Down  # the name row
 
 # ---- a name, and the request it forces --------------------------------------------------------
-hold_up_in_box 0 0.05  # "Name" -> "Oame"
-e2e_wait_requests 1 5
+hold_up_in_box 0 0.3  # "Name" -> "Oame": one step, the repeat comes after 30 updates
+e2e_wait_requests 1
 NAME="$(state_field name)"
 [ "$NAME" != "Enter Name   " ] || e2e_fail "the name was not changed"
 [ "$(e2e_last_request name)" = "$NAME" ] || e2e_fail "the server read name '$(e2e_last_request name)', saved '$NAME'"
@@ -88,7 +91,7 @@ e2e_log "request 1: id $(e2e_last_request id), name '$NAME'"
 
 # ---- the pace of the game with nothing pending: the baseline ----------------------------------
 hold_up_in_box 4 1.5
-e2e_wait_requests 2 5
+e2e_wait_requests 2
 BASE="$(steps_in_box 4)"
 e2e_log "baseline: $BASE character steps in 1.5 s"
 [ "$BASE" -ge 4 ] || e2e_fail "only $BASE steps in 1.5 s with nothing pending"
@@ -98,12 +101,12 @@ box=5
 n=2
 for mode in close hang error huge garbage; do
   server_mode "$mode"
-  hold_up_in_box 0 0.05           # a request that meets the failure ...
+  hold_up_in_box 0 0.3            # a request that meets the failure ...
   n=$((n + 1))
-  e2e_wait_requests "$n" 5
+  e2e_wait_requests "$n"
   hold_up_in_box "$box" 1.5       # ... while the game goes on (and forces one more)
   n=$((n + 1))
-  e2e_wait_requests "$n" 5
+  e2e_wait_requests "$n"
   steps="$(steps_in_box "$box")"
   e2e_log "$mode: $steps steps in 1.5 s"
   e2e_running || e2e_fail "the game ended during the '$mode' answer"
@@ -117,38 +120,42 @@ done
 
 # ---- sending again, and the board the answer fills --------------------------------------------
 server_mode ok  # (the hanging requests are still out: a new name sends anyway)
-hold_up_in_box 0 0.05
+hold_up_in_box 0 0.3
 n=$((n + 1))
-e2e_wait_requests "$n" 5
-sleep 1.5
-e2e_key Up  # Start Game (the column does not wrap: a second Up is harmless) ...
-sleep 0.4
-e2e_key Up
-sleep 0.4
-e2e_key space  # ... opens the difficulty list with the boards
-sleep 1.5
-shot="$(e2e_shot list_after)"
-mkdir -p "$E2E_BUILD/e2e-artifacts" && cp "$shot" "$E2E_BUILD/e2e-artifacts/online_board.png"
+e2e_wait_requests "$n"
+e2e_tap Up Up  # Start Game (the column does not wrap: a second Up is harmless) ...
+e2e_tap space  # ... opens the difficulty list with the boards
 # The online board stands at the left edge, mirroring the local one: it was not there before.
-changed="$(compare -metric AE -fuzz 10% "$E2E_DIR/list_before.png" "$shot" -crop 100x200+0+230 null: 2>&1 >/dev/null)"
-e2e_log "online board: $changed pixels changed at the left edge"
-[ "${changed%% *}" -gt 3000 ] 2>/dev/null || e2e_fail "no online board on the difficulty menu ($changed pixels changed)"
+# It fills once the answer to the last request has come.
+board_changed() {
+  compare -metric AE -fuzz 10% "$E2E_DIR/list_before.png" "$1" -crop 100x200+0+230 null: 2>&1 >/dev/null |
+    awk '{print int($1)}'
+}
+online_board() {
+  E2E_SEEN="$(board_changed "$1") pixels changed at the left edge"
+  [ "$(board_changed "$1")" -gt 3000 ]
+}
+e2e_wait_shot list_after "the online board on the difficulty menu" online_board
+e2e_wait_rest list_after "the difficulty list with the boards"
+shot="$E2E_SHOT"
+mkdir -p "$E2E_BUILD/e2e-artifacts" && cp "$shot" "$E2E_BUILD/e2e-artifacts/online_board.png"
+e2e_log "online board: $(board_changed "$shot") pixels changed at the left edge"
 middle="$(compare -metric AE -fuzz 10% "$E2E_DIR/list_before.png" "$shot" -crop 100x100+270+100 null: 2>&1 >/dev/null)"
 e2e_log "middle of the menu: $middle pixels changed"
 [ "${middle%% *}" -lt 500 ] 2>/dev/null || e2e_fail "the middle of the menu changed too ($middle pixels)"
 
 # ---- a saved name sends at start-up; closing with a request hanging is immediate --------------
 e2e_close_window
-e2e_wait_exit 5
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "closing gave status $E2E_STATUS"
 server_mode hang
 before="$(e2e_requests)"
 e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$PORT"
 e2e_wait_window
-e2e_wait_requests $((before + 1)) 5
+e2e_wait_requests $((before + 1))
 [ "$(e2e_last_request name)" = "$(state_field name)" ] || e2e_fail "start-up request named '$(e2e_last_request name)', saved '$(state_field name)'"
 e2e_close_window
-e2e_wait_exit 3
+e2e_wait_exit 10  # at once: far within the 15 s a hanging request may take
 [ "$E2E_STATUS" = 0 ] || e2e_fail "closing with a request hanging gave status $E2E_STATUS"
 
 e2e_pass

@@ -25,64 +25,54 @@ differ() {
   compare -metric AE -fuzz 10% "$1" "$2" -crop "$3" null: 2>&1 >/dev/null | awk '{print int($1)}'
 }
 
-# Polls screenshots until two in a row are the same picture (the menus' slides have ended);
-# prints the last one. Fails after 30 s of a screen that keeps moving.
-settle() {
-  local name="$1" end=$((SECONDS + 30)) previous="" file
-  while [ $SECONDS -le $end ]; do
-    file="$(e2e_shot "$name")"
-    if [ -n "$previous" ] && [ "$(differ "$previous" "$file" 640x480+0+0)" -lt 20 ]; then
-      echo "$file"
-      return 0
-    fi
-    cp "$file" "$E2E_DIR/$name-previous.png"
-    previous="$E2E_DIR/$name-previous.png"
-  done
-  e2e_fail "the screen never came to rest for '$name'"
-}
+# True when a screenshot differs from another one in 20 pixels or more.
+changed_from() { [ "$(differ "$2" "$1" 640x480+0+0)" -ge 20 ]; }
 
 # Taps keys, then waits until the screen has changed from `from`.
 tap_to_change() {  # from name keys...
-  local from="$1" name="$2" end=$((SECONDS + 30)) file
+  local from="$1" name="$2"
   shift 2
   e2e_tap "$@"
-  while [ $SECONDS -le $end ]; do
-    file="$(e2e_shot "$name")"
-    [ "$(differ "$from" "$file" 640x480+0+0)" -ge 20 ] && return 0
-  done
-  e2e_fail "'$*' did not change the screen"
+  e2e_wait_shot "$name" "'$*' to change the screen" changed_from "$from"
 }
-# The same, then waits for the new screen to come to rest; prints it.
+# The same, then waits for the new screen to come to rest (the menus' slides have ended);
+# E2E_SHOT is it.
 tap_to_new_screen() {  # from name keys...
-  tap_to_change "$@" && settle "$2"
+  tap_to_change "$@"
+  e2e_wait_rest "$2" "the screen after '${*:3}'"
 }
 
 e2e_start_x
 e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$E2E_SCORE_PORT"
 e2e_wait_window
 
-title="$(settle title)" || exit 1
+e2e_wait_title title
+title="$E2E_SHOT"
 [ "$(e2e_requests)" = 0 ] || e2e_fail "a request went out without a name"
 # The difficulty list with no online board, for comparison.
-before="$(tap_to_new_screen "$title" list_before space)" || exit 1
-cp "$before" "$E2E_DIR/list_before_kept.png"
-before="$E2E_DIR/list_before_kept.png"
-title="$(tap_to_new_screen "$before" title_again Escape)" || exit 1
+tap_to_new_screen "$title" list_before space
+before="$E2E_SHOT"
+tap_to_new_screen "$before" title_again Escape
+title="$E2E_SHOT"
 
 # A name (the name row, the first box stepped up once, Enter) sends the request at once.
 # (The name entry's cursor blinks: it never comes to rest.)
 tap_to_change "$title" name_entry Down space
 e2e_tap Up Return
-e2e_wait_requests 1 10
-title="$(settle title_named)" || exit 1
+e2e_wait_requests 1
+e2e_wait_rest title_named "the title after the name entry"
+title="$E2E_SHOT"
 
-# Back on the difficulty list: wait for the online board the answer fills.
-after="$(tap_to_new_screen "$title" list_after Up space)" || exit 1
-end=$((SECONDS + 20))
-until [ "$(differ "$before" "$after" "$BOARD_ROWS")" -gt 3000 ]; do
-  [ $SECONDS -le $end ] || e2e_fail "no online board on the difficulty list"
-  after="$(settle list_after)" || exit 1
-done
+# Back on the difficulty list: wait for the online board the answer fills, and for the whole
+# picture to come to rest.
+tap_to_change "$title" list_after Up space
+online_board() {
+  E2E_SEEN="$(differ "$before" "$1" "$BOARD_ROWS") pixels of the board's column changed"
+  [ "$(differ "$before" "$1" "$BOARD_ROWS")" -gt 3000 ]
+}
+e2e_wait_shot list_after "the online board on the difficulty list" online_board
+e2e_wait_rest list_after "the difficulty list with the online board" 640x480+0+0
+after="$E2E_SHOT"
 mkdir -p "$E2E_BUILD/e2e-artifacts" && cp "$after" "$E2E_BUILD/e2e-artifacts/online_long_names.png"
 board="$(differ "$before" "$after" "$BOARD_ROWS")"
 beside="$(differ "$before" "$after" "$BESIDE_ROWS")"
@@ -90,6 +80,6 @@ e2e_log "online board: $board pixels in its column, $beside beside it"
 [ "$beside" -lt 20 ] || e2e_fail "the online names reach past the board's column ($beside pixels)"
 
 e2e_key F4
-e2e_wait_exit 10
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS"
 e2e_pass

@@ -22,84 +22,88 @@ expect_piece() {  # index wanted what
   [ "$got" = "$2" ] || e2e_fail "$3: saved piece $1 is '$got', wanted '$2'"
 }
 
-# A screenshot kept for a look; it must show more than a few flat colours.
-shot() {
-  local file colours
-  file="$(e2e_shot "$1")"
-  cp "$file" "$SHOTS/"
-  colours="$(convert "$file" -format %k info:)"
+# The screenshot just waited for ($E2E_SHOT), kept for a look; it must show more than a few
+# flat colours.
+keep() {
+  local colours
+  cp "$E2E_SHOT" "$SHOTS/$1.png"
+  colours="$(convert "$E2E_SHOT" -format %k info:)"
   [ "$colours" -gt 40 ] || e2e_fail "screenshot $1 has only $colours colours"
 }
+piece_is() { [ "$(piece "$1")" = "$2" ]; }
 
+# An overlay opened over the title: waits for it to cover the title. Its rows take keys at
+# once; the list is still sliding to its place.
+wait_overlay() {  # name what
+  e2e_wait_shot "$1" "$2" e2e_differs "$E2E_DIR/title.png" 0.05
+  keep "$1"
+}
 
 # The title buttons: 0 Start Game, 1 Name, 2 Options, 3 Credits, 4 Quit; keys step the highlight
 # and space (button 1) acts. The highlight starts on Start Game.
 start_and_wait_for_title() {
   e2e_start_game CRUMBLEGUARD_SCORE_HOST=127.0.0.1:9
   e2e_wait_window
-  sleep 4  # loading (about a second), then the title slides in
-  e2e_running || e2e_fail "the game ended by itself"
+  e2e_wait_title title
 }
 
 # ---- First run: change settings and the name ---------------------------------------------
 start_and_wait_for_title
-shot title_first
+keep title_first
 
 e2e_tap Down Down space  # Options
-sleep 1.5                # the list slides to its place
-shot options_open
+wait_overlay options_open "the options"
 e2e_tap Down Down Down   # "Music"
 e2e_tap Left Left        # 7 -> 5
 e2e_tap Down Left        # "Invert Y - Left Stick": Inverted -> Standard
-sleep 0.5
-shot options_changed
+E2E_SHOT="$(e2e_shot options_changed)"
+keep options_changed
 e2e_tap Escape           # closes and saves
-sleep 0.5
-[ -f "$STATE" ] || e2e_fail "closing the options saved nothing at $STATE"
-expect_piece 1 5 "music volume"
+e2e_wait_for "the options to save the music volume 5 to $STATE" piece_is 1 5
 expect_piece 12 0 "left stick inversion"
 
 # Name entry: the default name is "Name"; down steps "N" back to "J", then two boxes right up
 # steps "m" to "n": "Jane".
+e2e_wait_rest title_back "the title after the options"
 e2e_tap Up space
-sleep 0.5
+# (The name entry's cursor blinks: its text never stands still.)
+e2e_wait_shot nameentry_open "the name entry" e2e_differs "$E2E_DIR/title.png" 0.05
 e2e_tap Down Down Down Down
 e2e_tap Right Right Up
-sleep 0.3
-shot nameentry
+E2E_SHOT="$(e2e_shot nameentry)"
+keep nameentry
 e2e_tap Return           # finishes (Enter never advances)
-sleep 0.5
-expect_piece 203 42 "name code 0 (J)"
+e2e_wait_for "the name entry to save name code 0 (J)" piece_is 203 42
 expect_piece 204 65 "name code 1 (a)"
 expect_piece 205 78 "name code 2 (n)"
 expect_piece 206 69 "name code 3 (e)"
 expect_piece 207 0 "name code 4 (blank)"
 
 # Credits: from the name row, two down.
+e2e_wait_rest title_named "the title after the name entry"
 e2e_tap Down Down space
-sleep 3
-shot credits
+e2e_wait_shot credits "the credits" e2e_differs "$E2E_DIR/title.png" 0.05
+keep credits
 e2e_tap Escape
-sleep 0.5
-shot title_after
+e2e_wait_shot title_after "the title after the credits" e2e_differs "$E2E_DIR/credits.png" 0.05
+e2e_wait_rest title_after "the title after the credits"
+keep title_after
 e2e_tap F4
-e2e_wait_exit 10
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
 
 # ---- Second run: everything kept ---------------------------------------------------------------
 start_and_wait_for_title
-shot title_second
+keep title_second
 touch "$E2E_DIR/restarted"
 e2e_tap Down Down space
-sleep 1.5
-shot options_second
+wait_overlay options_second "the options of the second run"
 e2e_tap Escape  # saves again what it loaded: defaults would show up here
-sleep 0.5
-[ "$STATE" -nt "$E2E_DIR/restarted" ] || e2e_fail "the options of the second run saved nothing"
+e2e_wait_for "the options of the second run to save" test "$STATE" -nt "$E2E_DIR/restarted"
 expect_piece 1 5 "music volume after a restart"
 expect_piece 12 0 "left stick inversion after a restart"
 expect_piece 203 42 "name after a restart"
 e2e_tap F4
-e2e_wait_exit 10
+e2e_wait_exit
 
 e2e_pass

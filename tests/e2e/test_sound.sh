@@ -2,7 +2,9 @@
 # The real program's sound: OpenAL Soft's wave writer records what the game plays. The loading
 # sound (effect 96, started at loading step 5) must be heard near the start, after a moment of
 # silence, and the title that follows must be quiet again. A second run lends the window's focus
-# to another window for a second: the sound pauses and then plays on to its end.
+# to another window for a second: the sound pauses and then plays on to its end. Every way of
+# quitting (F4, closing the window, the title's Quit) closes the device first, so the wave file
+# ends with its header complete.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -22,23 +24,54 @@ period_size = 256
 file = $out
 EOF
 
-# One run of the game for a few seconds, then F4; leaves the samples in $raw. An argument names
-# a function to run once the window is there.
+# Seconds of sound the wave writer has written so far (16-bit stereo: 4 bytes a frame after a
+# 44-byte header).
+recorded() { echo $(( ($(stat -c %s "$out" 2>/dev/null || echo 44) - 44) / (4 * 22050) )); }
+recorded_at_least() {
+  E2E_SEEN="$(recorded) s"
+  [ "$(recorded)" -ge "$1" ]
+}
+
+# True once the recording so far holds a clearly audible 10 ms stretch: the loading sound.
+heard() {
+  "$E2E_PY" - "$out" <<'PY'
+import array, math, sys
+data = open(sys.argv[1], 'rb').read()[44:]
+samples = array.array('h', data[:len(data) // 4 * 4])
+window = 441
+for k in range(len(samples) // window):
+    chunk = samples[k * window:(k + 1) * window]
+    if math.sqrt(sum(v * v for v in chunk) / len(chunk)) / 32768 > 0.01:
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+
+# One run of the game until the wave writer has recorded six seconds (loading takes about a
+# second, the loading sound a little over two), then a quit ($QUIT_BY: F4, close or title);
+# leaves the samples in $raw. An argument names a function to run once the window is there.
 record() {
   rm -f "$out" "$raw"
   e2e_start_game ALSOFT_DRIVERS=wave ALSOFT_CONF="$E2E_DIR/alsoft.conf"
   e2e_wait_window
   [ -n "${1:-}" ] && "$1"
-  sleep 5  # loading takes about a second; the loading sound a little over two
+  e2e_wait_for "six seconds of recording" recorded_at_least 6
   e2e_running || e2e_fail "the game ended by itself"
-  e2e_key F4  # quits at once; the recording stays as written so far
-  e2e_wait_exit 10
-  [ "$E2E_STATUS" = 0 ] || e2e_fail "F4 gave status $E2E_STATUS, wanted 0"
+  case "${QUIT_BY:-F4}" in
+    close) e2e_close_window ;;
+    title)
+      e2e_wait_shot title "the end of loading" e2e__past_loading
+      e2e_tap Down Down Down Down Down Return  # no wrap-around: the bottom row, Quit
+      ;;
+    *) e2e_key F4 ;;
+  esac
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "quitting by ${QUIT_BY:-F4} gave status $E2E_STATUS, wanted 0"
   [ -s "$out" ] || e2e_fail "the wave writer wrote nothing (no audio device opened?)"
 
-  # The game ends without closing the device, so the RIFF sizes may still be placeholders:
-  # take the samples after the "data" chunk header up to the end of the file.
-  "$E2E_PY" - "$out" "$raw" <<'PY' || e2e_fail "the recording is not a 16-bit stereo WAV"
+  # The device was closed before the exit: the RIFF and data sizes count the whole file. Then
+  # the samples after the "data" chunk header.
+  "$E2E_PY" - "$out" "$raw" <<'PY' || e2e_fail "the recording is not a complete 16-bit stereo WAV"
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 assert data[:4] == b'RIFF' and data[8:12] == b'WAVE', 'not RIFF WAVE'
@@ -51,6 +84,9 @@ while pos + 8 <= len(data):
         break
     pos += 8 + size + (size & 1)
 assert fmt is not None and fmt[1] == 2 and fmt[2] == 22050 and fmt[5] == 16, fmt
+riff, size = struct.unpack('<I', data[4:8])[0], struct.unpack('<I', data[pos + 4:pos + 8])[0]
+assert riff == len(data) - 8 and size == len(data) - pos - 8, \
+    'header left unfinished: RIFF %d, data %d in a file of %d bytes' % (riff, size, len(data))
 body = data[pos + 8:]
 open(sys.argv[2], 'wb').write(body[:len(body) // 4 * 4])
 PY
@@ -108,10 +144,11 @@ awk -v v="$after" 'BEGIN { exit !(v < 0.002) }' || e2e_fail "not quiet after the
 
 # ---- The focus: a loss pauses the loading sound, the return plays it on -------------------------
 
-# Gives the game the focus, then lends it to another window for a second, then gives it back.
+# Gives the game the focus, waits for the loading sound to be heard, then lends the focus to
+# another window for a second (the stretch the sound pauses), then gives it back.
 lend_focus() {
   e2e_focus
-  sleep 0.5
+  e2e_wait_for "the loading sound to start" heard
   "$E2E_PY" - <<'PY'
 import time
 from Xlib import X, display
@@ -120,10 +157,10 @@ s = d.screen()
 w = s.root.create_window(0, 0, 64, 64, 0, s.root_depth)
 w.map()
 d.sync()
-time.sleep(0.1)
+time.sleep(0.1)  # the new window becomes viewable before it can take the focus
 w.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
 d.sync()
-time.sleep(1.0)
+time.sleep(1.0)  # the second the focus is away: what the test is about
 PY
   e2e_focus
 }
@@ -166,5 +203,11 @@ awk -v a="$first_end" -v b="$second_start" 'BEGIN { exit !(b - a >= 0.5) }' ||
 awk -v a="$first_start" -v b="$first_end" -v c="$second_start" -v d="$second_end" -v l="$length" \
   'BEGIN { t = (b - a) + (d - c); exit !(t > l - 0.4 && t < l + 0.2) }' ||
   e2e_fail "heard ${first_start}-${first_end}s and ${second_start}-${second_end}s of a ${length}s sound"
+
+# ---- The other ways of quitting close the device too -------------------------------------------
+for QUIT_BY in close title; do
+  record
+  e2e_log "quit by $QUIT_BY: the wave header is complete"
+done
 
 e2e_pass

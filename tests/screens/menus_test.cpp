@@ -198,14 +198,14 @@ TEST_F(MenuTest, TitleRowsOpenTheirOverlaysAndQuitEnds) {
     QELO_AllowName = c.allowName;
     HasQuit = c.hasQuit;
     QELO_OptCred = kOverlayNone;
-    QELO_MenuPos[kMenuOverlayStart] = -1;
+    QELO_MenuPos[kOptsTarget] = -1;
     QELO_MenuPos[kMenuTitleSel] = c.sel;
     kdis[0] = 0;
     Begin(B1());
     if (c.allowName == 1) game.Menu_A_Plus();
     else game.Menu_A();
     EXPECT_EQ(QELO_OptCred, c.optCred);
-    EXPECT_EQ(QELO_MenuPos[kMenuOverlayStart], c.cursor);
+    EXPECT_EQ(QELO_MenuPos[kOptsTarget], c.cursor);
     EXPECT_EQ(Sounds(99), 1);
   }
 

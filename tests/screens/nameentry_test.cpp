@@ -21,9 +21,9 @@ class NameEntryTest : public OverlayTest {
     for (int i = 0; i < kUsernameLen; ++i) QELO_Username[i] = i < static_cast<int>(codes.size()) ? codes[i] : 0;
     Open(3, 0);
     Step();
-    QELO_MenuPos[kNameCursor] = cursor;
+    QELO_MenuPos[kOptsTarget] = cursor;
   }
-  int Cursor() const { return QELO_MenuPos[kNameCursor]; }
+  int Cursor() const { return QELO_MenuPos[kOptsTarget]; }
   // Runs `updates` updates; returns those (counted from 0) in which the code of `box` changed.
   std::vector<int> StepUpdates(int updates, int box = 0) {
     std::vector<int> at;

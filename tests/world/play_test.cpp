@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "platform/headless/headless.h"
 #include "world/layout.h"
+#include "world/rules.h"
 #include "world/world.h"
 
 namespace {
