@@ -504,6 +504,8 @@ TEST(Play, LightWakesEnemiesAndOnlyBrightOnesAreHit) {
   } cases[] = {
       {"asleep in the dark", false, -1.0f, false, 0.0f, false},
       {"asleep, faintly lit (b 0.05): sleeps on", false, 0.07f, false, 0.05f, false},
+      {"asleep, faintly lit (b 0.08): sleeps on", false, 0.082f, false, 0.08f, false},
+      {"asleep, dimly lit (b 0.12): wakes, not hit", false, 0.098f, true, 0.25f, false},
       {"asleep, dimly lit (b 0.15): wakes, not hit", false, 0.11f, true, 0.25f, false},
       {"asleep, lit (b 0.5): wakes and is hit", false, 0.25f, true, 0.5f, true},
       {"asleep, in full light: wakes and is hit", false, 1.1f, true, 1.0f, true},
