@@ -170,6 +170,7 @@ FrameTimes Frame() {
   platform::gl::RendererBegin(kWidth, kHeight);
   RenderWorld(0);
   const Clock::time_point t1 = Clock::now();
+  platform::gl::RendererForgetShown();  // always drawn: the frame's cost is what is measured
   platform::gl::RendererEnd();
   glFinish();
   const Clock::time_point t2 = Clock::now();
@@ -208,6 +209,7 @@ void CountAllocations(Variant& v) {
   RenderWorld(0);
   g_counting = false;
   v.replayAllocations = g_allocations;
+  platform::gl::RendererForgetShown();
   platform::gl::RendererEnd();
   v.drawCalls = platform::gl::RenderBatch().DrawCalls();
   v.quads = platform::gl::RenderBatch().Quads();

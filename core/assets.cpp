@@ -8,13 +8,15 @@
 // Owns the slot tables QELO_Img, QELO_ImgD, QELO_ImgW, QELO_ImgH, QELO_SFX and QELO_Font, which
 // only the loaders write, and the loading counter QELO_Loader after start-up. Assets are loaded
 // one step per update; loading a slot again frees what it held, and so does a fresh start
-// (bbInit), so restarting the game in the same process keeps one set. A missing or broken file
-// leaves its slot null and loading goes on: the renderer skips empty image slots and PlaySFX
-// skips empty sounds.
+// (bbInit), so restarting the game in the same process keeps one set. The first step has the
+// platform read every picture ahead, so each later step only takes its picture ready. A
+// missing or broken file leaves its slot null and loading goes on: the renderer skips empty
+// image slots and PlaySFX skips empty sounds.
 // ============================================================================================
 #include "core/assets.h"
 
 #include <string>
+#include <vector>
 
 #include "core/draw.h"
 #include "core/globals.h"
@@ -148,8 +150,23 @@ constexpr int kSfxStepFirst = 45;
 constexpr int kGameEffects[] = {2, 3, 10, 11, 12, 13, 14, 1, 4, 5};
 constexpr int kGameEffectCount = static_cast<int>(sizeof kGameEffects / sizeof kGameEffects[0]);
 
+// Every picture of the table, the font first, in the order of their steps: the platform reads
+// them ahead on its loader thread, so that a step finds its picture decoded instead of
+// spending the update decoding it (the menu sheet alone would take several updates' time).
+void PrefetchLoadingPictures() {
+  std::vector<ImageRequest> pictures;
+  pictures.push_back({ImagePath(slots::kFont, u"bandwidth"), kFontFrame, kFontFrame, kFontGlyphs,
+                      kHandleCentred});
+  for (const ImageStep& s : kImageSteps) {
+    pictures.push_back({ImagePath(s.slot, s.name), s.frameWidth, s.frameHeight, s.frames,
+                        kHandleCentred});
+  }
+  PrefetchImages(pictures);
+}
+
 void RunLoadStep(int step) {
   if (step == kFontStep) {
+    PrefetchLoadingPictures();
     QELO_Set[kSetLoadingStarted] = 1;
     LoadFont(slots::kFont, u"bandwidth");
     LoadSFX(slots::kLoadingSound, -1);

@@ -107,49 +107,52 @@ int SetDefaults() {
   return 0;
 }
 
+namespace {
+// Every piece of a full state at its longest ("-2147483648|").
+constexpr size_t kStatePieces = kPieceScores + kScoreLen + kScoreLen / kScoreBlock;
+constexpr size_t kStateLongest = kStatePieces * 12;
+}  // namespace
+
 int Save() {
   QELO_Set[kSetGameNumber] = QELO_GameNum;
 
-  // About 10,500 pieces: collected first, joined once.
-  std::vector<String> pieces;
-  pieces.reserve(kPieceScores + kScoreLen + kScoreLen / kScoreBlock);
-  pieces.emplace_back(kStateMagic);
+  // About 10,500 pieces written once into one string reserved for the longest state: the update
+  // that saves neither regrows it nor makes a string per piece.
+  String state;
+  state.reserve(kStateLongest);
+  auto piece = [&state](int64_t value) {
+    AppendNumber(state, value);
+    state += u'|';
+  };
+  state += kStateMagic;
+  state += u'|';
 
   int32_t sum = 0;
   for (int i = 0; i < kSavedSettings; ++i) {
-    pieces.push_back(NumberText(QELO_Set[i]));
+    piece(QELO_Set[i]);
     sum = Fold(sum, QELO_Set[i]);
   }
-  pieces.push_back(NumberText(sum));
+  piece(sum);
 
   sum = 0;
   for (int i = 0; i < kUsernameLen; ++i) {
-    pieces.push_back(NumberText(QELO_Username[i]));
+    piece(QELO_Username[i]);
     sum = Fold(sum, QELO_Username[i]);
   }
   for (int32_t id : {QELO_UserIDA, QELO_UserIDB}) {
-    pieces.push_back(NumberText(id));
+    piece(id);
     sum = Fold(sum, id);
   }
-  pieces.push_back(NumberText(sum));
+  piece(sum);
 
   sum = 0;
   for (int k = 0; k < kScoreLen; ++k) {
-    pieces.push_back(NumberText(QELO_Score[k]));
+    piece(QELO_Score[k]);
     sum = FoldScore(sum, k);
     if (EndsBlock(k)) {
-      pieces.push_back(NumberText(sum));
+      piece(sum);
       sum = 0;
     }
-  }
-
-  size_t length = 0;
-  for (const String& piece : pieces) length += piece.size() + 1;
-  String state;
-  state.reserve(length);
-  for (const String& piece : pieces) {
-    state += piece;
-    state += u'|';
   }
   SaveState(state);  // a failed write keeps the previous state; nothing to tell the player
   return 0;

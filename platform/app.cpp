@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/internal.h"
+#include "platform/state_store.h"
 
 namespace {
 App* g_app = nullptr;
@@ -44,6 +45,9 @@ DateTime GetDate() {
 }
 
 void Error(const std::u16string& message) {
+  // The one wait on the way out: a state the game saved, still being written or waiting for
+  // its write, reaches the disk first.
+  platform::FlushState();
   platform::TheBackend().Quit(message.empty() ? 0 : 1, platform::ToUtf8(message));
   std::abort();  // not reached: every backend's Quit ends the program or throws
 }

@@ -6,6 +6,7 @@
 // DEPENDENCIES
 //   glfw/backend.h, gl/renderer.h, openal/openal.h.
 // ============================================================================================
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,11 +23,18 @@ namespace {
 namespace al = openal;
 
 const auto g_start = std::chrono::steady_clock::now();  // the program's start, for Millisecs
+constexpr int kOwnMappingBytes = 256 << 10;  // allocations from this size on get their own mapping
 
 class DesktopBackend final : public Backend {
  public:
   constexpr DesktopBackend() : Backend(false) {}
-  [[noreturn]] void Run() override { glfw::Run(); }
+  [[noreturn]] void Run() override {
+    // A picture's pixels (up to megabytes) are freed once uploaded. Mapped on their own they go
+    // back to the system when freed; glibc would otherwise raise its mapping threshold after
+    // the first large free and keep the later ones in its free lists for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    glfw::Run();
+  }
 
   [[noreturn]] void Quit(int status, const std::string& message) override {
     if (!message.empty()) std::fprintf(stderr, "crumbleguard: %s\n", message.c_str());

@@ -2,7 +2,8 @@
 // graphics.cpp — images and 2D drawing, the game's side of the renderer.
 //
 // LoadImage decodes the PNG (stb_image) into a premultiplied picture cut into frames
-// (gl/image.h) and hands it to the backend, which gives it a texture at its next render.
+// (gl/image.h), or takes it ready from the loader thread when PrefetchImages asked for it
+// (prefetch.h), and hands it to the backend, which gives it a texture at its next render.
 // Drawing calls go to the trace and then into the batch of the render under way (gl/batch.h);
 // outside a render the batch ignores them. The real window and the headless twin share this
 // path: only the batch's sink differs (GL draw calls, or a record of the fills).
@@ -15,6 +16,7 @@
 #include "platform/gl/image.h"
 #include "platform/headless/headless.h"  // LiveImages, counted here for the tests
 #include "platform/internal.h"
+#include "platform/prefetch.h"
 
 namespace {
 using platform::Trace;
@@ -31,27 +33,25 @@ void SetDrawingBatch(gl::Batch* batch) { g_drawing = batch; }
 
 Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, int frameCount,
                  int flags) {
-  const std::string file = platform::FixDataPath(path);
-  platform::gl::DecodedPicture picture;
-  if (!platform::gl::DecodePngFile(file, &picture)) {
-    platform::ReportUnusableFile(file, "a PNG picture");
+  const platform::ImageKey key{platform::FixDataPath(path), frameWidth, frameHeight, frameCount,
+                               flags};
+  platform::DecodedImage decoded;
+  if (!platform::TakePrefetched(key, decoded)) decoded = platform::ReadImage(key);
+  if (decoded.image == nullptr) {
+    platform::ReportUnusableFile(key.file, "a PNG picture");
     return nullptr;
   }
-  auto image = std::make_unique<Image>();
-  const bool fits = platform::gl::BuildImage(*image, picture.rgba.get(), picture.width,
-                                             picture.height, frameWidth, frameHeight, frameCount,
-                                             flags);
-  if (!fits) {
+  if (!decoded.fits) {
     // The one line the program ends with names the picture and its size against the frames.
-    const std::string why = ": " + file + " is " + std::to_string(picture.width) + " x " +
-                            std::to_string(picture.height) + " pixels, too small for " +
+    const std::string why = ": " + key.file + " is " + std::to_string(decoded.width) + " x " +
+                            std::to_string(decoded.height) + " pixels, too small for " +
                             std::to_string(frameCount) + " frames of " + std::to_string(frameWidth) +
                             " x " + std::to_string(frameHeight);
     Error(u"Image frame outside surface" + platform::FromUtf8(why));
   }
-  platform::TheBackend().AdoptImage(image.get());
+  platform::TheBackend().AdoptImage(decoded.image.get());
   ++g_liveImages;
-  return image.release();  // owned by the platform until FreeImage
+  return decoded.image.release();  // owned by the platform until FreeImage
 }
 
 void FreeImage(Image* image) {

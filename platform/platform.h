@@ -17,12 +17,15 @@
 //
 // THREADS
 //   Everything here is called on the game's one thread. HTTP transfers run on background
-//   threads, but their completions are delivered only inside UpdateAsyncEvents().
+//   threads, but their completions are delivered only inside UpdateAsyncEvents(). Pictures
+//   asked for ahead (PrefetchImages) are decoded on a loader thread and saved states are written
+//   on a writer thread; neither calls back into the game.
 // ============================================================================================
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Limits -------------------------------------------------------------------------------
 constexpr int kMaxKeyCodes = 512;       // key codes 0..511: keyboard, mouse, joypad buttons
@@ -66,7 +69,8 @@ struct DateTime {
 DateTime GetDate();
 
 // Ends the program at once. An empty message exits with status 0; any other message is shown on
-// standard error and the exit status is 1. Nothing is saved. (Headless: see headless.h.)
+// standard error and the exit status is 1. Nothing is saved, but a save the game already made
+// is waited for until it is on disk (SaveState). (Headless: see headless.h.)
 [[noreturn]] void Error(const std::u16string& message);
 
 // ---- Window ---------------------------------------------------------------------------------
@@ -102,6 +106,17 @@ Image* LoadImage(const std::u16string& path, int frameWidth, int frameHeight, in
 int ImageFrameCount(const Image* image);
 // Releases a picture LoadImage returned (null does nothing); its texture goes at the next render.
 void FreeImage(Image* image);
+
+// One picture that LoadImage will be asked for, with the same arguments.
+struct ImageRequest {
+  std::u16string path;
+  int frameWidth, frameHeight, frameCount, flags;
+};
+// Starts reading these pictures on a loader thread, in this order, so that the LoadImage calls
+// asking for them later find them decoded, or wait only for the rest of their decode. A file
+// named by several requests is read once. A new list replaces the previous one: pictures read
+// ahead but never asked for are dropped.
+void PrefetchImages(const std::vector<ImageRequest>& requests);
 
 void SetColor(float red, float green, float blue);  // 0..255
 void SetAlpha(float alpha);                         // 0..1; colours are premultiplied by it
@@ -159,7 +174,9 @@ float TouchY(int index);
 
 // The string the last SaveState stored, or "" when none was ever stored (or it is unreadable).
 std::u16string LoadState();
-// Replaces the stored string whole, atomically. 0 on success, negative on failure.
+// Replaces the stored string whole, atomically. The write happens on a writer thread: this only
+// hands the string over and returns 0 (negative when there is nowhere to store it). A newer save
+// replaces one still waiting; LoadState and Error wait for the writes handed over.
 int SaveState(const std::u16string& state);
 
 // ---- HTTP ----------------------------------------------------------------------------------

@@ -13,13 +13,22 @@
 // SAFETY
 //   A save writes a temporary file in the same folder, fsyncs it, renames it over the old file
 //   and fsyncs the folder: a crash, a kill or a full disk in the middle of a save leaves the
-//   previous state whole. A failed save returns -1 and leaves the old file in place.
+//   previous state whole. A failed save leaves the old file in place (FlushState reports it).
 //   A missing, unreadable, oversized or garbled file reads as "" or as its readable text
 //   (malformed UTF-8 becomes U+FFFD); reading never fails harder than that. A pipe, device or
 //   folder at the path reads as "" without waiting on it; a save replaces a pipe or device.
 //
+// THREADS
+//   The write and its fsyncs take milliseconds, too long for the update that saves: SaveState
+//   only hands the text to a writer thread and returns. One write runs at a time; a save handed
+//   over while another still waits replaces it (only the newest state matters), so at most one
+//   write is in progress and one waiting. FlushState waits for both; every way out of the
+//   program (Error, hence the title's Quit, F4 and closing the window) calls it, LoadState and
+//   ClearState too, so the file always ends up holding the last state saved. A child of fork()
+//   starts with no writer of its own and nothing waiting.
+//
 // DEPENDENCIES
-//   POSIX file calls only.
+//   POSIX file calls, pthread_atfork, std::thread.
 // ============================================================================================
 #include "platform/state_store.h"
 
@@ -29,10 +38,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/internal.h"
 
@@ -107,6 +121,7 @@ std::string StateFilePath() {
 }
 
 void ClearState() {
+  FlushState();  // else a write still waiting would bring the state back
   const std::string path = StateFilePath();
   if (!path.empty()) unlink(path.c_str());
 }
@@ -114,6 +129,7 @@ void ClearState() {
 }  // namespace platform
 
 std::u16string LoadState() {
+  platform::FlushState();  // the last state saved, not the one before it
   const std::string folder = platform::StateFolder();
   if (folder.empty()) return {};
   RemoveStaleTemps(folder);
@@ -140,9 +156,11 @@ std::u16string LoadState() {
   return platform::FromUtf8(bytes);
 }
 
-int SaveState(const std::u16string& state) {
-  const std::string folder = platform::StateFolder();
-  if (folder.empty() || !MakeFolders(folder)) return -1;
+namespace {
+
+// The atomic write itself (see SAFETY): 0, or -1 when the old file was kept.
+int WriteStateFile(const std::string& folder, const std::u16string& state) {
+  if (!MakeFolders(folder)) return -1;
 
   const std::string temp = folder + "/" + kTempPrefix + std::to_string(getpid());
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -151,7 +169,7 @@ int SaveState(const std::u16string& state) {
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
   ok = fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), platform::StateFilePath().c_str()) != 0) {
+  if (!ok || rename(temp.c_str(), (folder + "/" + kStateName).c_str()) != 0) {
     unlink(temp.c_str());
     return -1;
   }
@@ -163,3 +181,74 @@ int SaveState(const std::u16string& state) {
   }
   return 0;
 }
+
+// ---- Writer thread ------------------------------------------------------------------------
+
+// The hand-over between SaveState and the writer, under `lock`.
+struct Writer {
+  std::mutex lock;
+  std::condition_variable wake;  // a save is waiting
+  std::condition_variable done;  // the writer has nothing left to do
+  bool running = false;          // the thread exists (in this process)
+  bool writing = false;          // a write is in progress
+  bool waiting = false;          // `text` waits for its write
+  std::string folder;            // where the waiting state goes (the folder at its save)
+  std::u16string text;
+  int lastResult = 0;            // of the last finished write
+};
+Writer* g_writer = new Writer;  // never destroyed: the thread may outlive main's return
+
+void WriterLoop(Writer* w) {
+  std::unique_lock<std::mutex> hold(w->lock);
+  for (;;) {
+    w->wake.wait(hold, [w] { return w->waiting; });
+    const std::string folder = std::move(w->folder);
+    const std::u16string text = std::move(w->text);
+    w->waiting = false;
+    w->writing = true;
+    hold.unlock();
+    const int result = WriteStateFile(folder, text);
+    hold.lock();
+    w->writing = false;
+    w->lastResult = result;
+    if (!w->waiting) w->done.notify_all();
+  }
+}
+
+// fork() copies no thread: the child gets a writer of its own, with nothing queued, and the
+// parent's lock is held across the fork so the child never inherits it half-taken.
+void BeforeFork() { g_writer->lock.lock(); }
+void AfterForkParent() { g_writer->lock.unlock(); }
+void AfterForkChild() { g_writer = new Writer; }  // the old one's waiters do not exist here
+
+}  // namespace
+
+int SaveState(const std::u16string& state) {
+  std::string folder = platform::StateFolder();
+  if (folder.empty()) return -1;
+  static const bool forkSafe = pthread_atfork(BeforeFork, AfterForkParent, AfterForkChild) == 0;
+  (void)forkSafe;
+  std::u16string text = state;  // copied before taking the lock, which the writer shares
+  Writer* w = g_writer;
+  std::lock_guard<std::mutex> hold(w->lock);
+  w->folder.swap(folder);
+  w->text.swap(text);
+  w->waiting = true;
+  if (!w->running) {
+    std::thread(WriterLoop, w).detach();
+    w->running = true;
+  }
+  w->wake.notify_one();
+  return 0;
+}
+
+namespace platform {
+
+int FlushState() {
+  Writer* w = g_writer;
+  std::unique_lock<std::mutex> hold(w->lock);
+  w->done.wait(hold, [w] { return !w->waiting && !w->writing; });
+  return w->lastResult;
+}
+
+}  // namespace platform

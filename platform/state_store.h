@@ -12,6 +12,9 @@ namespace platform {
 std::string StateFolder();
 // The state file in that folder.
 std::string StateFilePath();
+// Waits until every state handed to SaveState is written (or has failed to be). Returns the
+// result of the last write: 0, or negative when it failed and the previous file stayed.
+int FlushState();
 // Forgets the stored state: the next LoadState returns "" (a test's fresh start).
 void ClearState();
 

@@ -5,11 +5,13 @@
 // [SECTION] State             SetColor, SetAlpha, SetBlend, SetMatrix, Transform
 // [SECTION] Shapes            Rect, Oval, Poly, Line
 // [SECTION] Sprites           Sprite
+// [SECTION] Shown frame       ShownFrame
 // ============================================================================================
 #include "platform/gl/batch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::gl {
 namespace {
@@ -61,18 +63,26 @@ void Batch::Flush() {
   quads_ = runCount_ = 0;
 }
 
-// Room for one quad of `texture` under the current blend: joins the open run when both match,
-// else opens a run; a full array or run table is drawn first.
-inline Vertex* Batch::NextQuad(unsigned texture) {
+// Room for one quad of `texture` under `blend`: joins the open run when both match, else opens
+// a run; a full array or run table is drawn first.
+inline Vertex* Batch::NextQuad(unsigned texture, int blend) {
   if (quads_ == kBatchQuads) Flush();
   Run* run = runCount_ > 0 ? &runs_[runCount_ - 1] : nullptr;
-  if (run == nullptr || run->texture != texture || run->blend != blend_) {
+  if (run == nullptr || run->texture != texture || run->blend != blend) {
     if (runCount_ == kBatchRuns) Flush();
     run = &runs_[runCount_++];
-    *run = Run{texture, blend_, quads_, 0};
+    *run = Run{texture, blend, quads_, 0};
   }
   run->quadCount++;
   return &vertices_[4 * quads_++];
+}
+
+// True when the quad with these corners lies wholly beyond one edge of the frame.
+inline bool Batch::OutsideFrame(const float* xs, const float* ys) const {
+  const auto [left, right] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+  const auto [top, bottom] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+  return right <= 0.0f || bottom <= 0.0f || left >= static_cast<float>(width_) ||
+         top >= static_cast<float>(height_);
 }
 
 // ============================================================================================
@@ -118,7 +128,9 @@ void Batch::Transform(const Matrix& t) {
 // One untextured quad from four corners already in window pixels.
 void Batch::SolidQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3,
                       float y3) {
-  Vertex* v = NextQuad(white_.texture);
+  const float xs[4] = {x0, x1, x2, x3}, ys[4] = {y0, y1, y2, y3};
+  if (OutsideFrame(xs, ys)) return;
+  Vertex* v = NextQuad(white_.texture, blend_);
   const uint16_t u = white_.u, t = white_.v;
   Put(v[0], x0, y0, u, t, rgba_);
   Put(v[1], x1, y1, u, t, rgba_);
@@ -236,11 +248,40 @@ void Batch::Sprite(const Image& image, float x, float y, float rotation, float s
   const float tx2 = a01 * t, ty2 = a11 * t, bx = a01 * b, by = a11 * b;  // along the height
 
   white_ = image.white;
-  Vertex* v = NextQuad(image.white.texture);
-  Put(v[0], tx + lx + tx2, ty + ly + ty2, f.u0, f.v0, rgba_);
-  Put(v[1], tx + rx + tx2, ty + ry + ty2, f.u1, f.v0, rgba_);
-  Put(v[2], tx + rx + bx, ty + ry + by, f.u1, f.v1, rgba_);
-  Put(v[3], tx + lx + bx, ty + ly + by, f.u0, f.v1, rgba_);
+  const float xs[4] = {tx + lx + tx2, tx + rx + tx2, tx + rx + bx, tx + lx + bx};
+  const float ys[4] = {ty + ly + ty2, ty + ry + ty2, ty + ry + by, ty + ly + by};
+  if (OutsideFrame(xs, ys)) return;
+  const bool replaces = f.opaque && blend_ == 0 && (rgba_ >> 24) == 255;
+  Vertex* v = NextQuad(image.white.texture, replaces ? kBlendReplace : blend_);
+  Put(v[0], xs[0], ys[0], f.u0, f.v0, rgba_);
+  Put(v[1], xs[1], ys[1], f.u1, f.v0, rgba_);
+  Put(v[2], xs[2], ys[2], f.u1, f.v1, rgba_);
+  Put(v[3], xs[3], ys[3], f.u0, f.v1, rgba_);
+}
+
+// ============================================================================================
+// [SECTION] Shown frame
+// ============================================================================================
+
+bool ShownFrame::Repeats(const Batch& batch) const {
+  return kept_ && batch.Unsent() && batch.width_ == width_ && batch.height_ == height_ &&
+         batch.clearRgba_ == clear_ && batch.quads_ == quads_ && batch.runCount_ == runCount_ &&
+         std::memcmp(batch.vertices_, vertices_.data(), sizeof(Vertex) * 4 * quads_) == 0 &&
+         std::memcmp(batch.runs_, runs_.data(), sizeof(Run) * runCount_) == 0;
+}
+
+void ShownFrame::Keep(const Batch& batch) {
+  kept_ = batch.Unsent();
+  if (!kept_) return;
+  width_ = batch.width_;
+  height_ = batch.height_;
+  clear_ = batch.clearRgba_;
+  quads_ = batch.quads_;
+  runCount_ = batch.runCount_;
+  if (vertices_.size() < static_cast<size_t>(4 * quads_)) vertices_.resize(4 * quads_);
+  if (runs_.size() < static_cast<size_t>(runCount_)) runs_.resize(runCount_);
+  std::memcpy(vertices_.data(), batch.vertices_, sizeof(Vertex) * 4 * quads_);
+  std::memcpy(runs_.data(), batch.runs_, sizeof(Run) * runCount_);
 }
 
 }  // namespace platform::gl

@@ -17,6 +17,10 @@
 //   - The frame starts cleared to black, unless its first drawing is an opaque rectangle over
 //     the whole frame (the game's clear): that becomes the clear colour instead of a full-screen
 //     blend, the largest single cost of a frame on a software rasteriser.
+//   - For the same reason an opaque frame of a picture (image.h) drawn at full alpha with blend
+//     0 goes into a run without blending (kBlendReplace): it replaces the pixels under it, which
+//     is what the blend would have computed, without reading them.
+//   - A quad that lies wholly outside the frame is left out; it would not touch a pixel.
 //   - When the vertex array or the run table is full, the sink draws what is there and the fill
 //     starts again: nothing is dropped, nothing is allocated while drawing.
 //
@@ -27,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gl/image.h"
 
@@ -47,10 +52,13 @@ struct Vertex {
   uint32_t rgba;
 };
 
+// The blend of a run: 0 premultiplied alpha, 1 additive (as SetBlend), or none at all.
+constexpr int kBlendReplace = 2;
+
 // Quads [firstQuad, firstQuad + quadCount) drawn with one texture and one blend.
 struct Run {
   unsigned texture;
-  int blend;
+  int blend;  // 0, 1 or kBlendReplace
   int firstQuad;
   int quadCount;
 };
@@ -98,8 +106,14 @@ class Batch {
   int DrawCalls() const { return drawCalls_; }
   int Quads() const { return quadsTotal_; }
 
+  // True while nothing of the frame has gone to the sink yet (it fits in one fill).
+  bool Unsent() const { return !clearSent_; }
+
  private:
-  Vertex* NextQuad(unsigned texture);  // room for one quad in a run of (texture, blend)
+  friend class ShownFrame;
+
+  Vertex* NextQuad(unsigned texture, int blend);  // room for one quad in a run of both
+  bool OutsideFrame(const float* xs, const float* ys) const;  // four corners, window pixels
   void SolidQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
   void UpdateColour();
 
@@ -120,6 +134,27 @@ class Batch {
   int blend_ = 0;
   TexelRef white_{};    // white texel of the texture of the current run
   TexelRef fallback_{};  // white texture for shapes before any image
+};
+
+// The last picture presented, kept as the one fill it was drawn from, so that a frame that
+// would repeat it exactly (the title at rest, every render between two updates) need not be
+// drawn again: the window still shows it. Only frames that fit in one fill are kept.
+class ShownFrame {
+ public:
+  // True when `batch`, about to be flushed, holds exactly the kept frame at the same size.
+  bool Repeats(const Batch& batch) const;
+  // Keeps the frame `batch` is about to flush, or forgets the last one when it does not fit.
+  void Keep(const Batch& batch);
+  // The window's picture can no longer be trusted (textures changed, window exposed).
+  void Forget() { kept_ = false; }
+
+ private:
+  bool kept_ = false;
+  int width_ = 0, height_ = 0;
+  uint32_t clear_ = 0;
+  std::vector<Vertex> vertices_;  // grown to the largest frame kept, then reused
+  std::vector<Run> runs_;
+  int quads_ = 0, runCount_ = 0;
 };
 
 }  // namespace platform::gl

@@ -10,6 +10,13 @@
 //   The picture's own rows, then kWhiteRows extra rows: one transparent row (so that filtering at
 //   the picture's bottom edge sees nothing) and white rows. Untextured shapes sample the middle
 //   of the white rows, so they can share the draw call of the sprites around them.
+//
+// MIPMAPS
+//   Frames drawn at a fraction of their size (small text, icons) are sampled from smaller
+//   levels, each the 2 x 2 average of the one before. A sheet gets only as many levels as the
+//   empty space between its frames' contents allows, so that no level lets one frame's picture
+//   be filtered into its neighbour's (frames painted to their edges, such as tiles, get none);
+//   the texture is widened and heightened to whole blocks of its smallest level.
 // ============================================================================================
 #pragma once
 
@@ -22,6 +29,7 @@
 namespace platform::gl {
 
 constexpr int kWhiteRows = 4;
+constexpr int kMaxMipLevels = 5;  // level 0 and four smaller ones, down to 1/16
 
 // A texture and the coordinates (0..65535) of a white texel in it.
 struct TexelRef {
@@ -32,10 +40,13 @@ struct TexelRef {
 // The part of one frame worth drawing: its pixels that are not fully transparent plus a
 // one-pixel margin (so filtering at the edge looks as it would on the whole frame), as a
 // rectangle in frame pixels and in texture coordinates (0..65535 over the texture). A frame
-// with nothing visible has right <= left and draws nothing.
+// with nothing visible has right <= left and draws nothing. An opaque frame (every pixel at
+// full alpha, in a sheet without smaller levels, so filtering stays inside it) covers what lies
+// under it completely, so it may be drawn without blending.
 struct FrameRect {
   float left, top, right, bottom;
   uint16_t u0, v0, u1, v1;
+  bool opaque;
 };
 
 }  // namespace platform::gl
@@ -45,8 +56,10 @@ struct Image {
   float handleX = 0, handleY = 0;
   int width = 0, height = 0;        // the picture
   int texWidth = 0, texHeight = 0;  // the texture: the picture plus the white rows
+  int levels = 1;                   // mipmap levels, level 0 included
   std::vector<platform::gl::FrameRect> frameRects;
-  std::vector<unsigned char> pixels;  // premultiplied RGBA of the texture until it is created
+  // Premultiplied RGBA of the texture until it is created: level 0, then each smaller level.
+  std::vector<unsigned char> pixels;
   platform::gl::TexelRef white{};     // texture name (0 until created) and its white texel
 };
 

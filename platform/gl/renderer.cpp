@@ -61,6 +61,7 @@ struct RendererState {
   GLuint boundTexture = 0;
   int blend = -1;
   bool rendering = false;
+  ShownFrame shown;  // the picture the window shows, when it came from one fill
 };
 RendererState R;
 Batch* g_batch = nullptr;  // large (a whole fill of vertices): allocated once at init
@@ -110,13 +111,21 @@ void CreateTexture(Image& image) {
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   R.boundTexture = name;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // Minified draws sample the nearest level bilinearly: blending two levels would double the
+  // texture reads of a software rasteriser for a difference hardly seen at fixed draw scales.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  image.levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, image.levels - 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.texWidth, image.texHeight, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, image.pixels.data());
+  const unsigned char* level = image.pixels.data();
+  for (int n = 0; n < image.levels; ++n) {
+    const int w = image.texWidth >> n, h = image.texHeight >> n;
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+    level += static_cast<size_t>(w) * h * 4;
+  }
   image.white.texture = name;
   std::vector<unsigned char>().swap(image.pixels);  // the texture holds them now
 }
@@ -140,7 +149,12 @@ class GlSink final : public BatchSink {
         R.boundTexture = run.texture;
       }
       if (run.blend != R.blend) {
-        glBlendFunc(GL_ONE, run.blend == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        if (run.blend == kBlendReplace) {
+          glDisable(GL_BLEND);
+        } else {
+          if (R.blend == kBlendReplace || R.blend < 0) glEnable(GL_BLEND);
+          glBlendFunc(GL_ONE, run.blend == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        }
         R.blend = run.blend;
       }
       glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_SHORT,
@@ -235,6 +249,8 @@ void DeleteRetiredTextures() {
 // ============================================================================================
 
 void RendererBegin(int width, int height) {
+  // A texture made or deleted can change what the same fill draws: the next frame is drawn.
+  if (!R.retired.empty() || !R.pending.empty()) R.shown.Forget();
   DeleteRetiredTextures();
   for (Image* image : R.pending) CreateTexture(*image);
   R.pending.clear();
@@ -251,11 +267,16 @@ void RendererBegin(int width, int height) {
   SetDrawingBatch(g_batch);
 }
 
-void RendererEnd() {
+bool RendererEnd() {
   SetDrawingBatch(nullptr);
-  g_batch->Flush();
   R.rendering = false;
+  if (R.shown.Repeats(*g_batch)) return false;  // the window shows this picture already
+  R.shown.Keep(*g_batch);
+  g_batch->Flush();
+  return true;
 }
+
+void RendererForgetShown() { R.shown.Forget(); }
 
 Batch& RenderBatch() { return *g_batch; }
 bool Rendering() { return R.rendering; }

@@ -24,8 +24,13 @@ bool RendererInit(GlLoader loader);
 // Creates the textures of pictures loaded since the last render, sets the viewport to the
 // framebuffer (width x height pixels), clears it and opens the batch with the start state.
 void RendererBegin(int width, int height);
-// Draws what the batch still holds.
-void RendererEnd();
+// Draws what the batch still holds and returns true, or returns false without drawing when the
+// frame repeats exactly the one drawn last (same size, same fill, no texture changed since):
+// then there is nothing to present, the window still shows that picture.
+bool RendererEnd();
+// The window's picture was lost or changed outside the renderer (exposed, resized): the next
+// frame is drawn whatever it holds.
+void RendererForgetShown();
 // The batch of the current render (valid between RendererBegin and RendererEnd).
 Batch& RenderBatch();
 bool Rendering();

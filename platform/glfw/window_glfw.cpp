@@ -40,6 +40,7 @@ struct WindowState {
   // Window
   int windowedX = 0, windowedY = 0;  // where the window was before full screen
   FocusLatch focus;  // suspended while the focus is lost after the window had it
+  void (*renderProbe)(bool presented) = nullptr;
 };
 WindowState W;
 
@@ -87,6 +88,9 @@ void OnCursor(GLFWwindow* window, double x, double y) {
   in.mouseY = in.touchY[0] = static_cast<float>(y * sy);
 }
 
+// The window's picture was lost (uncovered, restored): draw the next frame even if it repeats.
+void OnRefresh(GLFWwindow* /*window*/) { gl::RendererForgetShown(); }
+
 void OnFocus(GLFWwindow* /*window*/, int focused) { W.focus.Changed(focused == GLFW_TRUE); }
 
 void PollJoypads() {
@@ -114,11 +118,16 @@ void RenderAndPresent(App* app) {
   SetDeviceSize(width, height);  // valid at every render, also after a resize
   gl::RendererBegin(width, height);
   app->OnRender();
-  gl::RendererEnd();
-  Present();
+  // A frame that repeats the picture on the window (the title at rest) is neither drawn nor
+  // presented.
+  const bool drawn = gl::RendererEnd();
+  if (drawn) Present();
+  if (W.renderProbe != nullptr) W.renderProbe(drawn);
 }
 
 void Present() { glfwSwapBuffers(W.window); }
+
+void SetRenderProbe(void (*probe)(bool presented)) { W.renderProbe = probe; }
 
 void OpenWindow(int width, int height) {
   glfwSetErrorCallback(OnGlfwError);
@@ -150,6 +159,7 @@ void OpenWindow(int width, int height) {
   glfwSetMouseButtonCallback(W.window, OnMouseButton);
   glfwSetCursorPosCallback(W.window, OnCursor);
   glfwSetWindowFocusCallback(W.window, OnFocus);
+  glfwSetWindowRefreshCallback(W.window, OnRefresh);
   W.focus.hadFocus = glfwGetWindowAttrib(W.window, GLFW_FOCUSED) == GLFW_TRUE;
   ValidateDeviceWindow(false);
 }
@@ -191,6 +201,7 @@ void Run() {
 
 void SetWindow(int width, int height, int flags) {
   if (W.window == nullptr || width <= 0 || height <= 0) return;
+  gl::RendererForgetShown();
   GLFWmonitor* current = glfwGetWindowMonitor(W.window);
   if (flags & 1) {
     if (current == nullptr) glfwGetWindowPos(W.window, &W.windowedX, &W.windowedY);

@@ -2,9 +2,7 @@
 // local tables of its difficulty, the game is counted and the state saved.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "app/mygame.h"
@@ -13,6 +11,7 @@
 #include "platform/http.h"
 #include "platform/platform.h"
 #include "platform/state_store.h"
+#include "support/wait.h"
 #include "world/layout.h"
 
 namespace {
@@ -119,10 +118,8 @@ TEST(GameEnd, AsksForAScoreRequestWhenDue) {
     EndWith(3, g.score, 1);
     EXPECT_EQ(QELO_CanSend == 0, g.sends) << "game " << n << " score " << g.score;
   }
-  for (int i = 0; i < 2000 && platform::PendingHttpRequests() > 0; ++i) {
-    UpdateAsyncEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testsupport::WaitUntil([] { return platform::PendingHttpRequests() == 0; },
+                         [] { UpdateAsyncEvents(); });
   unsetenv("CRUMBLEGUARD_SCORE_HOST");
 }
 

@@ -122,6 +122,8 @@ TEST(Controls, JoypadSticksAndDeadZones) {
   };
   const Case cases[] = {
       {0.3f, 0, 0, 0, 0.3f, 0, 0, 0, false, false, false, false},      // 0.3 is out of the zone
+      {0, 0.3f, 0, 0, 0, 0.3f, 0, 0, false, false, false, false},      // but not yet down
+      {-0.3f, -0.3f, 0, 0, -0.3f, -0.3f, 0, 0, false, false, false, false},  // nor left, up
       {0.29f, 0.29f, 0, 0, 0, 0, 0, 0, false, false, false, false},    // joint dead zone
       {0.29f, -0.31f, 0, 0, 0.29f, -0.31f, 0, 0, false, false, true, false},
       {-0.9f, 0.5f, 0, 0, -0.9f, 0.5f, 0, 0, true, false, false, true},

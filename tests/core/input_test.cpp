@@ -2,6 +2,10 @@
 // stick, the volume clamps, and the pointer hit tests.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "app/mygame.h"
 #include "core/controls.h"
 #include "core/draw.h"
@@ -10,6 +14,7 @@
 #include "core/state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/state_store.h"
 
 namespace headless = platform::headless;
 
@@ -79,6 +84,26 @@ TEST(HotKeys, F4QuitsAtOnceEvenWhileLoading) {
     EXPECT_EQ(exit.message, "");
   }
   EXPECT_EQ(QELO_Loader, 1);  // no loading step ran after the quit
+}
+
+// Saving only hands the state to a writer thread; quitting at once must still leave it on disk.
+TEST(HotKeys, F4RightAfterASaveFindsTheStateOnDisk) {
+  bbInit();
+  headless::Reset();
+  bbMain();
+  headless::Create(TheGame());
+  platform::ClearState();
+  QELO_Loader = 0;
+  QELO_Set[kSetGamesPlayed] = 4242;
+  Save();
+  headless::TapKey(115);
+  EXPECT_THROW(headless::Turn(TheGame(), 1), headless::ExitRequest);
+
+  std::ifstream file(platform::StateFilePath(), std::ios::binary);  // the disk, not LoadState
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  QELO_Set[kSetGamesPlayed] = 0;
+  LoadFromText(platform::FromUtf8(bytes));
+  EXPECT_EQ(QELO_Set[kSetGamesPlayed], 4242) << bytes.size() << " bytes on disk";
 }
 
 TEST(UpdateWorld, ClearColourEasesAndPauseLiftsOutsidePlay) {

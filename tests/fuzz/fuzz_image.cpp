@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 frameWidth, frameHeight, frames, flags))
     return 0;
   const size_t texels = static_cast<size_t>(image.texWidth) * image.texHeight;
-  if (image.pixels.size() != texels * 4 || static_cast<int>(image.frameRects.size()) != image.frames)
+  // Level 0 of the texture is whole (smaller mipmap levels may follow it).
+  if (image.pixels.size() < texels * 4 || static_cast<int>(image.frameRects.size()) != image.frames)
     std::abort();
   for (const platform::gl::FrameRect& r : image.frameRects) {
     if (r.right > r.left && (r.left < 0 || r.top < 0 || r.right > image.frameWidth ||

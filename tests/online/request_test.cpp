@@ -24,12 +24,10 @@ void SetName(const String& name) {
   for (size_t i = 0; i < name.size() && i < kUsernameLen; ++i) QELO_Username[i] = name[i] - 32;
 }
 
-// Pumps like the end of an update until no request is out (or a few seconds passed).
+// Pumps like the end of an update until no request is out.
 void PumpUntilIdle() {
-  for (int i = 0; i < 2000 && platform::PendingHttpRequests() > 0; ++i) {
-    UpdateAsyncEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  testsupport::WaitUntil([] { return platform::PendingHttpRequests() == 0; },
+                         [] { UpdateAsyncEvents(); });
   UpdateAsyncEvents();
 }
 
@@ -174,10 +172,8 @@ TEST_F(ScoreRequest, NewNameForcesARequestInTheGameLoop) {
   EXPECT_EQ(QELO_ForceSend, 0);
   EXPECT_EQ(QELO_CanSend, 0);
   ASSERT_EQ(server.WaitForRequests(1).size(), 1u);
-  for (int i = 0; i < 500 && QELO_OnlineBoard == 0; ++i) {
-    platform::headless::Turn(game, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  testsupport::WaitUntil([] { return QELO_OnlineBoard != 0; },
+                         [&] { platform::headless::Turn(game, 1); });
   EXPECT_EQ(QELO_OnlineBoard, 1);
   EXPECT_EQ(QELO_CanSend, 1);
   EXPECT_EQ(QELO_OnName[60], u"Night Owl");

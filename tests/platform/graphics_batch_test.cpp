@@ -41,9 +41,11 @@ struct RecordingSink : BatchSink {
   }
 };
 
-// A sheet of 4 x 2 frames of 32 x 16 with its handle at the frame's centre.
+// A sheet of 4 x 2 frames of 32 x 16 with its handle at the frame's centre, white and
+// translucent like most sprites (opaque frames draw in runs of their own).
 Image MakeSheet(unsigned texture) {
   std::vector<unsigned char> pixels(128 * 32 * 4, 255);
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 200;
   Image image;
   EXPECT_TRUE(platform::gl::BuildImage(image, pixels.data(), 128, 32, 32, 16, 8, 1));
   image.white.texture = texture;
@@ -155,13 +157,123 @@ TEST_F(BatchTest, OneDrawCallPerRunOfTextureAndBlend) {
   EXPECT_EQ(sink.vertices[4 * 3].v, a.white.v);
 }
 
+TEST_F(BatchTest, OpaqueFramesAtFullAlphaDrawWithoutBlending) {
+  // Frame 0 of 16 x 8 is opaque; frame 1 is too but for one pixel at alpha 254.
+  std::vector<unsigned char> pixels(32 * 8 * 4, 255);
+  pixels[(3 * 32 + 20) * 4 + 3] = 254;
+  Image image;
+  ASSERT_TRUE(platform::gl::BuildImage(image, pixels.data(), 32, 8, 16, 8, 2, 1));
+  image.white.texture = 3;
+  struct Case {
+    const char* what;
+    int frame;
+    float alpha;
+    int blend;
+    int runBlend;
+  };
+  const Case cases[] = {
+      {"opaque frame, full alpha", 0, 1, 0, platform::gl::kBlendReplace},
+      {"opaque frame, faded", 0, 0.99f, 0, 0},
+      {"opaque frame, additive", 0, 1, 1, 1},
+      {"one translucent pixel", 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink = RecordingSink{};
+    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, 640, 480);
+    batch.SetAlpha(c.alpha);
+    batch.SetBlend(c.blend);
+    batch.Sprite(image, 100, 100, 30, 2, 2, c.frame);
+    batch.Rect(0, 0, 5, 5);  // a shape after it blends as set
+    batch.Flush();
+    ASSERT_EQ(sink.runs.size(), c.runBlend == c.blend ? 1u : 2u);
+    EXPECT_EQ(sink.runs.front().blend, c.runBlend);
+    EXPECT_EQ(sink.runs.back().blend, c.blend);
+  }
+}
+
+TEST_F(BatchTest, QuadsWhollyOutsideTheFrameAreLeftOut) {
+  Image sheet = MakeSheet(3);  // frames of 32 x 16, handle at the centre
+  struct Case {
+    const char* what;
+    bool sprite;
+    float x, y;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"sprite reaching 1 pixel in from the left", true, -15, 100, true},
+      {"sprite ending on the left edge", true, -16, 100, false},
+      {"sprite below the bottom", true, 300, 488, false},
+      {"sprite over the bottom edge", true, 300, 487, true},
+      {"rectangle from the right edge on", false, 640, 10, false},
+      {"rectangle starting 1 pixel in", false, 639, 10, true},
+      {"rectangle above the top", false, 10, -10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink = RecordingSink{};
+    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, 640, 480);
+    if (c.sprite) {
+      batch.Sprite(sheet, c.x, c.y, 0, 1, 1, 0);
+    } else {
+      batch.Rect(c.x, c.y, 10, 10);
+    }
+    batch.Flush();
+    EXPECT_EQ(sink.vertices.size(), c.drawn ? 4u : 0u);
+  }
+}
+
+// A frame that repeats the last one shown need not be drawn; any difference in what it would
+// draw, in the window's size, or a frame too big for one fill, draws it.
+TEST_F(BatchTest, OnlyAFrameRepeatingTheOneShownIsRecognised) {
+  Image sheet = MakeSheet(3);
+  platform::gl::ShownFrame shown;
+  auto frame = [&](int width, float alpha, int sprites) {
+    sink = RecordingSink{};
+    batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, width, 480);
+    batch.SetColor(40, 80, 120);
+    batch.Rect(-10, -10, 700, 500);  // the clear
+    batch.SetAlpha(alpha);
+    for (int i = 0; i < sprites; ++i) batch.Sprite(sheet, 100, 100, 0, 1, 1, i % 8);
+    batch.Rect(10, 10, 50, 20);
+  };
+  struct Case {
+    const char* what;
+    int width;
+    float alpha;
+    int sprites;
+    bool repeats;
+  };
+  const int huge = platform::gl::kBatchQuads + 1;
+  const Case cases[] = {
+      {"first frame", 640, 1, 3, false},     {"the same again", 640, 1, 3, true},
+      {"a colour changed", 640, 0.5f, 3, false}, {"the same again", 640, 0.5f, 3, true},
+      {"one quad more", 640, 0.5f, 4, false}, {"a wider window", 700, 0.5f, 4, false},
+      {"more than one fill", 700, 0.5f, huge, false}, {"the same big one", 700, 0.5f, huge, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame(c.width, c.alpha, c.sprites);
+    EXPECT_EQ(shown.Repeats(batch), c.repeats);
+    shown.Keep(batch);
+    batch.Flush();
+  }
+  frame(700, 0.5f, 4);
+  shown.Keep(batch);
+  batch.Flush();
+  frame(700, 0.5f, 4);
+  shown.Forget();  // the window's picture was lost
+  EXPECT_FALSE(shown.Repeats(batch));
+}
+
 TEST_F(BatchTest, AFullBufferIsDrawnAndRefilledWithoutLosingQuads) {
   const int total = platform::gl::kBatchQuads + 10;
-  for (int i = 0; i < total; ++i) batch.Rect(static_cast<float>(i), 0, 1, 1);
+  for (int i = 0; i < total; ++i) batch.Rect(static_cast<float>(i % 640), static_cast<float>(i / 640), 1, 1);
   batch.Flush();
   EXPECT_EQ(sink.fills, 2);
   ASSERT_EQ(sink.vertices.size(), static_cast<size_t>(total) * 4);
-  EXPECT_FLOAT_EQ(sink.vertices[4 * (total - 1)].x, static_cast<float>(total - 1));
+  EXPECT_FLOAT_EQ(sink.vertices[4 * (total - 1)].x, static_cast<float>((total - 1) % 640));
+  EXPECT_FLOAT_EQ(sink.vertices[4 * (total - 1)].y, static_cast<float>((total - 1) / 640));
   EXPECT_EQ(batch.Quads(), total);
 }
 

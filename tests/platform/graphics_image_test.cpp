@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>  // the encoder comes compiled in libstb
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -65,6 +67,16 @@ TEST_F(ImageLoadTest, MissingCorruptOrNonPngFilesGiveNoImage) {
       {"a PNG signature and then nothing sensible", "\x89PNG\r\n\x1a\n but then nothing sensible"},
       // A damaged PNM header that crashed the image library's PNM reader.
       {"a damaged PNM picture", std::string("P62\x0c" "60442\x0c" "604$42ATD")},
+      // A PNG header claiming 100000 x 100000 pixels (40 GB decoded), with no pixels behind it.
+      {"a PNG header of a huge picture",
+       std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0"
+                   "\0\0\0\0\0\0\0\0IDAT\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82",
+                   57)},
+      // A 3 x 3 picture whose pixel chunk claims a gigabyte the file does not hold.
+      {"a chunk longer than the file",
+       std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x03\0\0\0\x03\x08\x06\0\0\0"
+                   "\0\0\0\0\x40\0\0\0IDAT\x08\xd7\x63\x60\0\0\0\0IEND\xae\x42\x60\x82",
+                   57)},
       {"a whole BMP picture", std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\1\0\0\0\1\0\0\0"
                                           "\1\0\x18\0\0\0\0\0\4\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
                                           "\xff\x80\x40\0", 58)},
@@ -99,6 +111,49 @@ TEST_F(ImageLoadTest, FramesThatDoNotFitEndTheProgram) {
     }
   }
   EXPECT_NE(LoadImage(path, 16, 16, 8, 1), nullptr);  // exactly full
+}
+
+// Pictures read ahead come out exactly as LoadImage reads them itself, each cut as asked, a
+// missing one as no image and one whose frames do not fit ends the program when it is asked
+// for, not before. A file named twice is decoded once: deleting it after the first image was
+// taken does not lose the second. Ask for them out of order: each waits only for its own.
+TEST_F(ImageLoadTest, PrefetchedPicturesAreTheOnesLoadImageReads) {
+  const std::u16string sheet = WritePng("sheet.png", 64, 32);
+  const std::u16string other = WritePng("other.png", 32, 32);
+  const std::u16string missing = platform::FromUtf8(dir + "/none.png");
+  PrefetchImages({{sheet, 16, 16, 8, 1}, {other, 8, 8, 16, 0}, {missing, 8, 8, 1, 1},
+                  {other, 32, 32, 2, 1}, {sheet, 64, 32, 1, 0}});
+
+  Image* second = LoadImage(other, 8, 8, 16, 0);
+  Image* first = LoadImage(sheet, 16, 16, 8, 1);
+  ASSERT_EQ(std::remove(platform::ToUtf8(sheet).c_str()), 0);
+  Image* whole = LoadImage(sheet, 64, 32, 1, 0);
+  EXPECT_EQ(LoadImage(missing, 8, 8, 1, 1), nullptr);
+  EXPECT_THROW(LoadImage(other, 32, 32, 2, 1), hl::ExitRequest);
+
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(whole, nullptr) << "the shared file was read a second time";
+  WritePng("sheet.png", 64, 32);  // the same picture again, read without a prefetch
+  struct Case {
+    Image* got;
+    std::u16string path;
+    int fw, fh, frames, flags;
+  };
+  for (const Case& c : {Case{first, sheet, 16, 16, 8, 1}, Case{second, other, 8, 8, 16, 0},
+                        Case{whole, sheet, 64, 32, 1, 0}}) {
+    const Image* want = LoadImage(c.path, c.fw, c.fh, c.frames, c.flags);
+    SCOPED_TRACE(c.fw);
+    EXPECT_EQ(c.got->frames, want->frames);
+    EXPECT_EQ(c.got->frameWidth, want->frameWidth);
+    EXPECT_EQ(c.got->texHeight, want->texHeight);
+    EXPECT_EQ(c.got->handleX, want->handleX);
+    ASSERT_EQ(c.got->frameRects.size(), want->frameRects.size());
+    for (size_t f = 0; f < want->frameRects.size(); ++f) {
+      EXPECT_EQ(c.got->frameRects[f].u1, want->frameRects[f].u1);
+      EXPECT_EQ(c.got->frameRects[f].opaque, want->frameRects[f].opaque);
+    }
+  }
 }
 
 // A turn's render goes through the real batch: the opening full-window rectangle becomes the
@@ -173,6 +228,84 @@ TEST(ImageBuild, PremultipliesAndAddsTheWhiteRows) {
   const int wy = static_cast<int>(image.white.v / 65535.0 * image.texHeight);
   EXPECT_GE(wy, 2);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(image.pixels[(wy * image.texWidth + wx) * 4 + k], 255);
+}
+
+// Mipmaps: a sheet of 2 x 2 frames, each a square of its own pure colour at a given place.
+struct MipSheet {
+  const char* what;
+  int frame;        // frames are frame x frame texels
+  int x0, x1;       // the square's columns and rows inside its frame: [x0, x1)
+  bool wantsLevels; // drawn small it must have smaller levels
+};
+
+// Premultiplied texel (x, y) of level n, clamped to the level like the texture's edge mode.
+const unsigned char* LevelTexel(const Image& image, int n, int x, int y) {
+  size_t offset = 0;
+  for (int k = 0; k < n; ++k)
+    offset += static_cast<size_t>(image.texWidth >> k) * (image.texHeight >> k) * 4;
+  const int w = image.texWidth >> n, h = image.texHeight >> n;
+  x = std::clamp(x, 0, w - 1);
+  y = std::clamp(y, 0, h - 1);
+  return &image.pixels[offset + (static_cast<size_t>(y) * w + x) * 4];
+}
+
+TEST(ImageBuild, MipLevelsNeverFilterOneFrameIntoAnother) {
+  const unsigned char colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 0}};
+  const MipSheet sheets[] = {
+      {"glyphs: small shapes amid wide empty margins", 32, 12, 20, true},
+      {"shapes near the right and bottom edges, above the white rows", 32, 23, 31, true},
+      {"tiles painted to their edges", 16, 0, 16, false},
+      {"shapes one texel from the edge", 16, 1, 15, false},
+  };
+  for (const MipSheet& sheet : sheets) {
+    SCOPED_TRACE(sheet.what);
+    const int size = sheet.frame * 2;
+    std::vector<unsigned char> rgba(static_cast<size_t>(size) * size * 4, 0);
+    for (int f = 0; f < 4; ++f)
+      for (int y = sheet.x0; y < sheet.x1; ++y)
+        for (int x = sheet.x0; x < sheet.x1; ++x) {
+          unsigned char* p = &rgba[(static_cast<size_t>((f / 2) * sheet.frame + y) * size +
+                                    (f % 2) * sheet.frame + x) * 4];
+          std::copy(colours[f], colours[f] + 3, p);
+          p[3] = 255;
+        }
+    Image image;
+    ASSERT_TRUE(platform::gl::BuildImage(image, rgba.data(), size, size, sheet.frame,
+                                         sheet.frame, 4, 1));
+    if (sheet.wantsLevels) {
+      EXPECT_GE(image.levels, 3);
+    } else {
+      EXPECT_EQ(image.levels, 1);
+    }
+    for (int n = 1; n < image.levels; ++n)
+      for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE("level " + std::to_string(n) + ", frame " + std::to_string(f));
+        // Every point the frame is drawn from (its trimmed rectangle, in level-0 texels) reads
+        // the 2 x 2 texels of level n around it: none may hold another colour (or the white
+        // rows under the picture).
+        const platform::gl::FrameRect& r = image.frameRects[f];
+        const float fx = (f % 2) * sheet.frame, fy = (f / 2) * sheet.frame;
+        for (float v = r.top + 0.5f; v < r.bottom; v += 0.5f)
+          for (float u = r.left + 0.5f; u < r.right; u += 0.5f) {
+            const float lx = (fx + u) / (1 << n) - 0.5f, ly = (fy + v) / (1 << n) - 0.5f;
+            for (int dy = 0; dy < 2; ++dy)
+              for (int dx = 0; dx < 2; ++dx) {
+                const unsigned char* t = LevelTexel(image, n, static_cast<int>(std::floor(lx)) + dx,
+                                                    static_cast<int>(std::floor(ly)) + dy);
+                for (int k = 0; k < 3; ++k) {
+                  if (colours[f][k] == 0) {
+                    ASSERT_EQ(t[k], 0) << "at " << u << ", " << v;
+                  }
+                }
+              }
+          }
+        // And the level still shows the frame's square.
+        const int mid = (sheet.x0 + sheet.x1) / 2;
+        const unsigned char* centre = LevelTexel(image, n, (static_cast<int>(fx) + mid) >> n,
+                                                 (static_cast<int>(fy) + mid) >> n);
+        EXPECT_GT(centre[3], 0);
+      }
+  }
 }
 
 TEST(HeadlessDrawing, DrawImageRecordsOnlyFramesOfARealImage) {

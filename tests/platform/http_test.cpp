@@ -45,15 +45,17 @@ struct Recorder : IOnHttpRequestComplete {
   }
 };
 
-// Pumps until `count` completions arrived or `ms` passed; returns how many pumps it took.
-int PumpUntil(const Recorder& r, int count, int ms = 8000) {
+// Pumps until `count` completions arrived or `limit` passed (a short limit checks that nothing
+// more comes); returns how many pumps it took.
+int PumpUntil(const Recorder& r, int count,
+              std::chrono::milliseconds limit = testsupport::kPatience) {
   int pumps = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (r.calls < count && std::chrono::steady_clock::now() < end) {
-    UpdateAsyncEvents();
-    ++pumps;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  testsupport::WaitUntil([&] { return r.calls >= count; },
+                         [&] {
+                           UpdateAsyncEvents();
+                           ++pumps;
+                         },
+                         std::chrono::milliseconds(2), limit);
   return pumps;
 }
 
@@ -102,7 +104,7 @@ TEST_F(Http, AnswerArrivesOnceInsideThePumpOnThisThread) {
   EXPECT_EQ(request.ResponseText(), r.texts[0]);
   EXPECT_EQ(platform::PendingHttpRequests(), 0);
 
-  PumpUntil(r, 2, 300);
+  PumpUntil(r, 2, std::chrono::milliseconds(300));
   EXPECT_EQ(r.calls, 1) << "exactly once";
 
   const std::string logged = server.Requests().at(0);
@@ -137,7 +139,7 @@ TEST_F(Http, EveryFailureCompletesOnceWithAnEmptyAnswer) {
     ASSERT_EQ(r.calls, 1);
     EXPECT_EQ(r.texts[0], u"");
     EXPECT_EQ(r.statuses[0], c.status);
-    PumpUntil(r, 2, 100);
+    PumpUntil(r, 2, std::chrono::milliseconds(100));
     EXPECT_EQ(r.calls, 1);
   }
 }
@@ -198,7 +200,7 @@ TEST_F(Http, PumpInsideADeliveryDoesNothingAndEachSendCompletes) {
   ASSERT_EQ(r.requests.size(), 3u);
   EXPECT_EQ(r.requests[1], &a);
   EXPECT_EQ(r.requests[2], &b);
-  PumpUntil(r, 4, 200);
+  PumpUntil(r, 4, std::chrono::milliseconds(200));
   EXPECT_EQ(r.calls, 3);
 }
 
@@ -215,7 +217,7 @@ TEST_F(Http, RequestsForgottenByResetOrDestroyedNeverComplete) {
   dropped.Send();
   platform::headless::Reset();
   server.WaitForRequests(2);
-  PumpUntil(r, 1, 500);
+  PumpUntil(r, 1, std::chrono::milliseconds(500));
   EXPECT_EQ(r.calls, 0);
   EXPECT_EQ(platform::PendingHttpRequests(), 0);
 }

@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/state_store.h"
 
@@ -63,6 +65,13 @@ std::u16string BigState(int n) {
   return s + std::u16string(1, static_cast<char16_t>(u'A' + n % 26));
 }
 
+// A save carried through to the disk: what SaveState handed over, as the writer finished it.
+int SaveNow(const std::u16string& state) {
+  const int handed = SaveState(state);
+  const int written = platform::FlushState();
+  return handed < 0 ? handed : written;
+}
+
 }  // namespace
 
 TEST_F(StateStore, RoundTripInTheDataHome) {
@@ -103,20 +112,33 @@ TEST_F(StateStore, BadFilesReadAsEmptyOrTheirReadableText) {
   platform::ClearState();
   mkdir(platform::StateFilePath().c_str(), 0700);  // a folder where the file should be
   EXPECT_EQ(LoadState(), u"");
-  EXPECT_LT(SaveState(u"x"), 0);
+  EXPECT_LT(SaveNow(u"x"), 0);
   rmdir(platform::StateFilePath().c_str());
 
   WriteRaw("kept");
   chmod(platform::StateFolder().c_str(), 0500);  // read-only folder: the save cannot happen
   if (access(platform::StateFolder().c_str(), W_OK) != 0) {  // (root writes anyway)
-    EXPECT_LT(SaveState(u"lost"), 0);
+    EXPECT_LT(SaveNow(u"lost"), 0);
     EXPECT_EQ(LoadState(), u"kept");
   }
   chmod(platform::StateFolder().c_str(), 0700);
 
   setenv("XDG_DATA_HOME", (home_ + "/crumbleguard/state").c_str(), 1);  // a file, not a folder
-  EXPECT_LT(SaveState(u"x"), 0);
+  EXPECT_LT(SaveNow(u"x"), 0);
   EXPECT_EQ(LoadState(), u"");
+}
+
+// Saves come faster than the disk takes them: the writer may skip a state that a newer one
+// replaced while it waited, but never writes an older one last, and a quit waits for it.
+TEST_F(StateStore, BurstOfSavesEndsWithTheNewestOnDisk) {
+  std::vector<std::u16string> states;
+  for (int n = 0; n < 40; ++n) states.push_back(BigState(n));
+  for (const std::u16string& state : states) ASSERT_EQ(SaveState(state), 0);
+  EXPECT_THROW(Error(u""), platform::headless::ExitRequest);
+  std::ifstream file(platform::StateFilePath(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(bytes == platform::ToUtf8(states.back())) << bytes.size() << " bytes on disk";
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"state"});
 }
 
 // A pipe (or a device) where the state file should be is not a state: the start must not wait
@@ -137,7 +159,7 @@ TEST_F(StateStore, APipeAtTheStatePathReadsAsNoStateAndIsReplaced) {
   ASSERT_TRUE(WIFEXITED(status)) << "the load waited on the pipe until the alarm";
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
-  ASSERT_EQ(SaveState(u"after the pipe"), 0);
+  ASSERT_EQ(SaveNow(u"after the pipe"), 0);
   struct stat st {};
   ASSERT_EQ(stat(platform::StateFilePath().c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -145,7 +167,7 @@ TEST_F(StateStore, APipeAtTheStatePathReadsAsNoStateAndIsReplaced) {
 }
 
 TEST_F(StateStore, FullDiskKeepsThePreviousState) {
-  ASSERT_EQ(SaveState(u"old state"), 0);
+  ASSERT_EQ(SaveNow(u"old state"), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -153,7 +175,7 @@ TEST_F(StateStore, FullDiskKeepsThePreviousState) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(SaveState(BigState(1)) < 0 ? 0 : 1);
+    _exit(SaveNow(BigState(1)) < 0 ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -168,7 +190,7 @@ TEST_F(StateStore, FullDiskKeepsThePreviousState) {
 // are cleaned up by the next start.
 TEST_F(StateStore, KilledInTheMiddleOfSavingLeavesAWholeState) {
   const std::u16string states[] = {BigState(0), BigState(1), BigState(2)};
-  ASSERT_EQ(SaveState(states[0]), 0);
+  ASSERT_EQ(SaveNow(states[0]), 0);
   std::mt19937 rng(7);
   int killedMidWrite = 0;
   for (int round = 0; round < 150; ++round) {

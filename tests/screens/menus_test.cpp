@@ -69,6 +69,39 @@ TEST_F(MenuTest, DifficultyListKeysPointerAndLatch) {
   EXPECT_EQ(QELO_MenuPos[kMenuListCount], 3);
 }
 
+// The list's rows stand 48 units apart on the bottom edge, and a press counts within 20 units
+// above or below a row's centre line (its box is the row height less 8), edges included.
+TEST_F(MenuTest, DifficultyRowsAndTheirPressBoxes) {
+  QELO_MenuPos[kMenuPage] = kPageList;
+  QELO_MenuPos[kMenuListSel] = 1;
+  Begin(Nothing());
+  game.Menu_Basic({u"Easy", u"Normal", u"Hard"});
+  const struct {
+    const char* text;
+    float y;
+  } rows[] = {{"Easy", 600 - 3 * 48}, {">Normal", 600 - 2 * 48}, {"Hard", 600 - 48}};
+  for (const auto& r : rows) {
+    const auto drawn = Find(r.text);
+    ASSERT_TRUE(drawn.has_value()) << r.text;
+    EXPECT_FLOAT_EQ(drawn->y, r.y) << r.text;
+  }
+
+  const struct {
+    float y;
+    int sel;  // highlight after a first press there
+  } presses[] = {{kEasyY - 20, 0}, {kEasyY + 20, 0}, {kEasyY - 21, 1}, {kHardY + 20, 2},
+                 {kHardY + 21, 1}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.y);
+    QELO_MenuPos[kMenuListSel] = 1;
+    kdis[0] = 0;
+    Begin(Nothing());
+    Begin(Ptr(kListX, p.y));
+    game.Menu_Basic({u"Easy", u"Normal", u"Hard"});
+    EXPECT_EQ(QELO_MenuPos[kMenuListSel], p.sel);
+  }
+}
+
 TEST_F(MenuTest, DifficultyListBackByArrowButtonsAndMenuControl) {
   Input b3;
   b3.b3 = true;

@@ -138,6 +138,8 @@ TEST_F(NameEntryTest, CursorMovesDeleteAndAdvance) {
       {"delete steps back", {kB, kA, kB}, 2, kKeyX, 1, {kB, kA, kBlank}},
       {"advance onto a blank copies", {kB}, 0, kKeyZ, 1, {kB, kB}},
       {"advance onto a character keeps it", {kB, kA}, 0, kKeyZ, 1, {kB, kA}},
+      {"advance onto the last box copies too", {kA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kB}, 11, kKeyZ,
+       12, {kA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kB, kB}},
       {"advance at the last box", {kA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kB}, 12, kKeyZ, 12,
        {kA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kB}},
   };

@@ -33,6 +33,7 @@ TEST_F(OptionsTest, ScrollEasesToItsTargetAndTruncationStopsShortAwayFromZero) {
       {0, 128, 121},     // the openers' target: rests 7 short
       {128, 0, 0},       // toward zero the target is reached exactly
       {0, -200, -193},   // away from zero downward: rests 7 short too
+      {127, 128, 127},   // one unit short: an eighth of it truncates to nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);

@@ -504,6 +504,8 @@ TEST(Play, LightWakesEnemiesAndOnlyBrightOnesAreHit) {
   } cases[] = {
       {"asleep in the dark", false, -1.0f, false, 0.0f, false},
       {"asleep, faintly lit (b 0.05): sleeps on", false, 0.07f, false, 0.05f, false},
+      {"asleep, faintly lit (b 0.08): sleeps on", false, 0.082f, false, 0.08f, false},
+      {"asleep, dimly lit (b 0.12): wakes, not hit", false, 0.098f, true, 0.25f, false},
       {"asleep, dimly lit (b 0.15): wakes, not hit", false, 0.11f, true, 0.25f, false},
       {"asleep, lit (b 0.5): wakes and is hit", false, 0.25f, true, 0.5f, true},
       {"asleep, in full light: wakes and is hit", false, 1.1f, true, 1.0f, true},
@@ -604,4 +606,24 @@ TEST(Play, EnemiesWobbleOneUpdateInFour) {
   EXPECT_LE(hi, 12.0f);
   EXPECT_LT(lo, -11.0f);
   EXPECT_GT(hi, 11.0f);
+}
+
+// A crawler catches the player when it stands less than 12 units away on both axes; a pickup
+// is taken within 24.
+TEST(Play, CaughtWithinTwelveUnitsOnBothAxes) {
+  struct Case {
+    float dx, dy;
+    bool caught;
+  } cases[] = {{11.5f, 11.5f, true}, {12.0f, 0.0f, false}, {0.0f, -12.0f, false},
+               {-11.5f, 0.0f, true}, {11.5f, 12.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    OpenLevel();
+    float* e = AddEnemy(0, 0, 0, 0.0f);
+    e[kObjX] = 400.0f + c.dx;
+    e[kObjY] = 300.0f + c.dy;
+    Update(false);
+    EXPECT_EQ(QELO_EndofGame, c.caught ? 1 : 0);
+    EXPECT_EQ(Played(5), c.caught ? 1 : 0);
+  }
 }

@@ -59,8 +59,8 @@ void MakeGfx(const std::string& data) {
 // light for the floor, within 4 % for walls, which stand at full light wherever the cone
 // touches them. Its margin takes the colour of the cell's edge.
 //
-// The floor is dark, quiet stone: fine grain and no joints, since a joint repeated in every
-// cell is a grid. A wall is a raised block: a pale top face, lit edges up and left, a shadowed
+// The floor is dark, quiet stone: faint grain and no joints, since anything marked in one
+// floor tile repeats in every cell and reads as a grid. A wall is a raised block: a pale top face, lit edges up and left, a shadowed
 // edge down and right, so that a run of walls reads as a row of blocks and a single wall as a
 // stone standing out of the floor.
 
@@ -87,7 +87,7 @@ Rgba FloorColour(float x, float y) {
   y = ClampToCell(y);
   float grain = HashUnit(static_cast<int>(x), static_cast<int>(y), 301);
   float n = Fbm(x * 0.7f, y * 0.7f, 302, 2);
-  return Scaled(Mix(Hex(0x5c4d40), Hex(0x75624f), n), 0.94f + 0.12f * grain);
+  return Scaled(Mix(Hex(0x5e4f42), Hex(0x6c5a4a), n), 0.97f + 0.06f * grain);
 }
 
 Rgba WallColour(float x, float y) {
