@@ -278,7 +278,8 @@ void ShownFrame::Keep(const Batch& batch) {
   clear_ = batch.clearRgba_;
   quads_ = batch.quads_;
   runCount_ = batch.runCount_;
-  if (vertices_.size() < static_cast<size_t>(4 * quads_)) vertices_.resize(4 * quads_);
+  const size_t corners = static_cast<size_t>(quads_) * 4;
+  if (vertices_.size() < corners) vertices_.resize(corners);
   if (runs_.size() < static_cast<size_t>(runCount_)) runs_.resize(runCount_);
   std::memcpy(vertices_.data(), batch.vertices_, sizeof(Vertex) * 4 * quads_);
   std::memcpy(runs_.data(), batch.runs_, sizeof(Run) * runCount_);
