@@ -17,7 +17,9 @@
 #   e2e_wait_pixel x y r g b [tolerance] [seconds]   # polls window screenshots
 #   e2e_wait_for "what" command args...    # polls until the command succeeds, or fails the test
 #   e2e_wait_shot name "what" test args... # polls screenshots until `test shot args...` holds
-#   e2e_wait_rest name "what"              # polls screenshots until the screen's text stands still
+#   e2e_wait_rest name "what" [area]       # polls screenshots until the screen's text stands still
+#   e2e_wait_title name            # after a start: the loading picture, its end, the title at rest
+#   e2e_pause_shows file / e2e_banner_words file   # the pause menu / the end banner's words
 #   e2e_bright_pixels file WxH+X+Y # how many pixels of that area are near white (text)
 #   e2e_close_window               # WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_steal_focus / e2e_return_focus   # another window holds the keyboard focus meanwhile
@@ -27,14 +29,15 @@
 #   e2e_start_score_server [args]  # tests/fixtures/score_server.py on loopback: $E2E_SCORE_PORT,
 #                                  # its request log $E2E_SCORE_LOG (one JSON object a line);
 #                                  # args go to the server (--boards FILE, --mode MODE)
-#   e2e_requests / e2e_wait_requests count seconds / e2e_last_request field
+#   e2e_requests / e2e_wait_requests count [seconds] / e2e_last_request field
 #   e2e_fail "message" / e2e_pass
 # Everything started here is stopped by the trap, whatever happens.
 #
 # Nothing waits a fixed time before it looks: a loaded machine runs the game several times
 # slower, so every check of what the game does in its own time polls for it under a generous
 # limit ($E2E_WAIT seconds unless a call names its own) and fails naming what it waited for.
-# The fixed sleeps left are the length of a key press, which is what a press is.
+# The fixed sleeps left are the length of a key press, which is what a press is, and the few
+# stretches of time a script watches on purpose (nothing may change while the focus is away).
 # ============================================================================================
 set -uo pipefail
 
