@@ -18,7 +18,7 @@
 // THREADS
 //   Everything here is called on the game's one thread. HTTP transfers run on background
 //   threads, but their completions are delivered only inside UpdateAsyncEvents(). Pictures
-//   asked for ahead (PrefetchImages) are decoded on a loader thread and saved states are written
+//   asked for ahead (PrefetchImages) are decoded on loader threads and saved states are written
 //   on a writer thread; neither calls back into the game.
 // ============================================================================================
 #pragma once
@@ -112,7 +112,7 @@ struct ImageRequest {
   std::u16string path;
   int frameWidth, frameHeight, frameCount, flags;
 };
-// Starts reading these pictures on a loader thread, in this order, so that the LoadImage calls
+// Starts reading these pictures on loader threads, in this order, so that the LoadImage calls
 // asking for them later find them decoded, or wait only for the rest of their decode. A file
 // named by several requests is read once. A new list replaces the previous one: pictures read
 // ahead but never asked for are dropped.

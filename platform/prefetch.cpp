@@ -2,19 +2,22 @@
 // prefetch.cpp — the loader thread that reads pictures ahead of LoadImage (see prefetch.h).
 //
 // [SECTION] Reading      ReadImage and the pixels a file decodes to
-// [SECTION] Loader       the job list, the thread, PrefetchImages, TakePrefetched
+// [SECTION] Loader       the job list, the threads, PrefetchImages, TakePrefetched
 //
 // THREADS
-//   The loader thread only decodes and cuts: it never touches the backend, GL or the game.
-//   Finished images wait in their job until LoadImage takes them on the game's thread, which
-//   then hands them to the backend as before. One list at a time: a new PrefetchImages drops
-//   every job of the old list not yet taken (a decode under way finishes and is thrown away).
+//   Two loader threads take the files in the order the list first names them (the font and the
+//   loading emblem are asked for one update apart, so they are read side by side); each reads
+//   its file once and cuts every picture asked of it. They only decode and cut: never the
+//   backend, GL or the game. Finished images wait in their job until LoadImage takes them on the
+//   game's thread, which then hands them to the backend as before. One list at a time: a new
+//   PrefetchImages drops every job of the old list not yet taken (a read under way finishes and
+//   is thrown away).
 // ============================================================================================
 #include "platform/prefetch.h"
 
 #include <condition_variable>
 #include <deque>
-#include <map>
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -63,50 +66,49 @@ DecodedImage ReadImage(const ImageKey& key) { return Cut(Pixels(key.file), key);
 
 namespace {
 
+constexpr int kLoaderThreads = 2;  // the first pictures are asked for one update apart
+
+// One picture as asked for; done once the loader has cut it.
 struct Job {
   ImageKey key;
-  bool lastOfFile = true;  // no later job of the list reads the same file
-  int list = 0;            // which PrefetchImages made it
   bool done = false;
   DecodedImage result;
 };
 
-// Shared between the game's thread and the loader, under `lock`.
+// One file and every picture cut from it: read once, cut in the order asked.
+struct FileJob {
+  std::string file;
+  std::vector<std::shared_ptr<Job>> cuts;
+};
+
+// Shared between the game's thread and the loaders, under `lock`.
 struct Loader {
   std::mutex lock;
-  std::condition_variable wake;   // jobs to do
+  std::condition_variable wake;   // files to read
   std::condition_variable ready;  // a job is done
-  std::deque<std::shared_ptr<Job>> queue;  // not started, in the list's order
-  std::vector<std::shared_ptr<Job>> jobs;  // of the current list, not yet taken
-  int list = 0;
+  std::deque<std::shared_ptr<FileJob>> queue;  // not started, in the order first asked for
+  std::vector<std::shared_ptr<Job>> jobs;      // of the current list, not yet taken
   bool running = false;
 };
-Loader* g_loader = new Loader;  // never destroyed: the thread may outlive main's return
+Loader* g_loader = new Loader;  // never destroyed: the threads may outlive main's return
 
 void LoaderLoop(Loader* L) {
-  // Files that later jobs of the same list read again: decoded once, kept until the last one.
-  std::map<std::string, std::unique_ptr<Pixels>> kept;
-  int keptList = 0;
   std::unique_lock<std::mutex> hold(L->lock);
   for (;;) {
     L->wake.wait(hold, [L] { return !L->queue.empty(); });
-    const std::shared_ptr<Job> job = L->queue.front();
+    const std::shared_ptr<FileJob> file = L->queue.front();
     L->queue.pop_front();
     hold.unlock();
-
-    if (job->list != keptList) {
-      kept.clear();  // a new list: what the old one kept is no longer wanted
-      keptList = job->list;
+    const Pixels pixels(file->file);
+    for (const std::shared_ptr<Job>& job : file->cuts) {
+      DecodedImage result = Cut(pixels, job->key);
+      hold.lock();
+      job->result = std::move(result);
+      job->done = true;
+      L->ready.notify_all();
+      hold.unlock();
     }
-    std::unique_ptr<Pixels>& pixels = kept[job->key.file];
-    if (pixels == nullptr) pixels = std::make_unique<Pixels>(job->key.file);
-    DecodedImage result = Cut(*pixels, job->key);
-    if (job->lastOfFile) kept.erase(job->key.file);
-
     hold.lock();
-    job->result = std::move(result);
-    job->done = true;
-    L->ready.notify_all();
   }
 }
 
@@ -129,26 +131,31 @@ bool TakePrefetched(const ImageKey& key, DecodedImage& out) {
 }  // namespace platform
 
 void PrefetchImages(const std::vector<ImageRequest>& requests) {
+  using platform::FileJob;
   using platform::Job;
   std::vector<std::shared_ptr<Job>> jobs;
+  std::deque<std::shared_ptr<FileJob>> files;
   for (const ImageRequest& r : requests) {
     auto job = std::make_shared<Job>();
     job->key = {platform::FixDataPath(r.path), r.frameWidth, r.frameHeight, r.frameCount, r.flags};
-    for (auto& earlier : jobs) {
-      if (earlier->key.file == job->key.file) earlier->lastOfFile = false;
+    auto same = std::find_if(files.begin(), files.end(),
+                             [&job](const auto& f) { return f->file == job->key.file; });
+    if (same == files.end()) {
+      files.push_back(std::make_shared<FileJob>());
+      files.back()->file = job->key.file;
+      same = files.end() - 1;
     }
+    (*same)->cuts.push_back(job);
     jobs.push_back(std::move(job));
   }
 
   platform::Loader* L = platform::g_loader;
   std::lock_guard<std::mutex> hold(L->lock);
-  ++L->list;
-  for (auto& job : jobs) job->list = L->list;
-  L->queue.assign(jobs.begin(), jobs.end());
+  L->queue = std::move(files);  // files of an older list not yet started are dropped
   L->jobs = std::move(jobs);
   if (!L->running && !L->queue.empty()) {
-    std::thread(platform::LoaderLoop, L).detach();
+    for (int i = 0; i < platform::kLoaderThreads; ++i) std::thread(platform::LoaderLoop, L).detach();
     L->running = true;
   }
-  L->wake.notify_one();
+  L->wake.notify_all();
 }

@@ -1,10 +1,10 @@
 // ============================================================================================
-// prefetch.h — reading pictures ahead on a loader thread (prefetch.cpp), for LoadImage.
+// prefetch.h — reading pictures ahead on loader threads (prefetch.cpp), for LoadImage.
 //
 // PURPOSE
 //   Decoding a large PNG takes longer than one update (the 2048 x 2048 menu sheet about 80 ms
 //   of processor time), so the loading screen would stall on it. PrefetchImages (platform.h)
-//   lists what loading will ask for; a loader thread reads and cuts the pictures in that order,
+//   lists what loading will ask for; loader threads read and cut the pictures in that order,
 //   each file once however many requests share it, and LoadImage takes the finished image,
 //   waiting only when its decode is still under way.
 // ============================================================================================
