@@ -116,6 +116,7 @@ void HttpRequest::Send() {
     Finish(job);
     return;
   }
+  platform::curl::Init();
   try {
     std::thread([job, limits] {
       job->result = platform::curl::Get(job->url, limits);

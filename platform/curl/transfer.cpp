@@ -40,9 +40,13 @@ bool IsLoopback(CURLU* parsed) {
 
 }  // namespace
 
-Result Get(const std::string& url, const Limits& limits) {
+void Init() {
   static std::once_flag initOnce;
   std::call_once(initOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Result Get(const std::string& url, const Limits& limits) {
+  Init();  // already done by the request queue; a direct caller gets it here
 
   Result result;
   CURLU* parsed = curl_url();

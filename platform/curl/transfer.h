@@ -20,6 +20,11 @@ struct Result {
   std::string body;  // the answer's bytes; empty unless the status is 2xx
 };
 
+// libcurl's global set-up, once per process. It is not thread-safe, and when a transfer thread
+// ran it while the process was ending, the TLS library beneath it had already been torn down:
+// the request queue calls this on the game's thread before it starts a transfer thread.
+void Init();
+
 // Sends "GET <path> HTTP/1.0" with a Host header to an http:// URL (port 80 unless the URL names
 // one) and waits for the answer within the limits. Redirects are not followed. Any failure, an
 // HTTP error status included, gives an empty body. Safe to call from several threads at once.
