@@ -20,6 +20,9 @@ paths to find the player stands still where it is, and walking toward it brings 
 With nothing to see it wanders in legs in one of eight directions. After a leg that does not
 end near a thing it turns on the spot, swinging the light round to wake the crawlers about. It fires twice at most, at a thing close ahead, so that a game
 usually scores without a crawler being sent away (the third hit does that).
+Eight legs in a row that all end within 60 pixels count as stuck (facing a wall, the patch is
+small and the place read from it can swing between two targets): what it sees there is left
+alone a while and a long leg of its own takes it away.
 The player's place is read from the light's patch after every leg: the patch's narrowest end,
 found by projecting it on its own axis.
 """
@@ -224,6 +227,9 @@ heading = 90
 target = None          # the thing the last leg walked toward
 blocked = 0            # legs in a row toward it that did not move the player
 given_up = []          # [place, legs left]: things walked toward in vain, left alone a while
+recent = []            # the player's places after the last legs
+STUCK_LEGS = 8         # this many legs that all ended within STUCK_SPREAD pixels: stuck
+STUCK_SPREAD = 60
 end = time.monotonic() + seconds
 try:
     while time.monotonic() < end:
@@ -241,7 +247,19 @@ try:
             wait(2)
             target = None
             continue
-        if blocked >= 2 and target is not None:
+        recent = (recent + [me])[-STUCK_LEGS:]
+        if len(recent) == STUCK_LEGS and all(near(a, b, STUCK_SPREAD) for a in recent for b in recent):
+            # Legs that lead nowhere: facing a wall, the light's patch is small and the place
+            # read from it can swing between two targets. Everything seen here is left alone a
+            # while and a long leg in a direction of its own leaves the spot.
+            given_up.extend([t, 40] for t in things)
+            heading = rng.randrange(8) * 45
+            walk(heading, 1.4)
+            swing()
+            target = None
+            blocked = 0
+            recent = []
+        elif blocked >= 2 and target is not None:
             # Against a wall on the way to it: that thing is left alone for a while, and a
             # leg across the wall's line looks for a way round.
             given_up.append([target, 40])
