@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test: the normal build (unit, scenario and
-# end-to-end tests) and a sanitizer build (address, undefined) of the unit and scenario tests.
+# end-to-end tests) and a sanitizer build (address, undefined) of the unit and scenario tests and
+# of one end-to-end run of the real program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,7 +18,10 @@ bash scripts/tidy.sh
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCG_SANITIZE=ON -DCG_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs")
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -E '^e2e_')
+# The sanitized program itself, once: loading, the title, a game started, paused and quit, and
+# the title's Quit. Any sanitizer report fails it.
+(cd build-asan && ctest --output-on-failure -R '^e2e_test_menus$')
 
 # Short libFuzzer runs (20 s each) over the readers of outside input: the saved state, the score
 # answer, the WAVE and PNG data files. -max_len: a state's header, settings, name, identity and

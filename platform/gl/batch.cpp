@@ -263,11 +263,15 @@ void Batch::Sprite(const Image& image, float x, float y, float rotation, float s
 // [SECTION] Shown frame
 // ============================================================================================
 
+// A frame of nothing but its clear has no quad and no run, and the kept arrays may never have
+// been grown: memcmp and memcpy are then not called at all, since their pointers must never be
+// null, not even for no bytes.
 bool ShownFrame::Repeats(const Batch& batch) const {
   return kept_ && batch.Unsent() && batch.width_ == width_ && batch.height_ == height_ &&
          batch.clearRgba_ == clear_ && batch.quads_ == quads_ && batch.runCount_ == runCount_ &&
-         std::memcmp(batch.vertices_, vertices_.data(), sizeof(Vertex) * 4 * quads_) == 0 &&
-         std::memcmp(batch.runs_, runs_.data(), sizeof(Run) * runCount_) == 0;
+         (quads_ == 0 ||
+          std::memcmp(batch.vertices_, vertices_.data(), sizeof(Vertex) * 4 * quads_) == 0) &&
+         (runCount_ == 0 || std::memcmp(batch.runs_, runs_.data(), sizeof(Run) * runCount_) == 0);
 }
 
 void ShownFrame::Keep(const Batch& batch) {
@@ -281,8 +285,8 @@ void ShownFrame::Keep(const Batch& batch) {
   const size_t corners = static_cast<size_t>(quads_) * 4;
   if (vertices_.size() < corners) vertices_.resize(corners);
   if (runs_.size() < static_cast<size_t>(runCount_)) runs_.resize(runCount_);
-  std::memcpy(vertices_.data(), batch.vertices_, sizeof(Vertex) * 4 * quads_);
-  std::memcpy(runs_.data(), batch.runs_, sizeof(Run) * runCount_);
+  if (quads_ > 0) std::memcpy(vertices_.data(), batch.vertices_, sizeof(Vertex) * 4 * quads_);
+  if (runCount_ > 0) std::memcpy(runs_.data(), batch.runs_, sizeof(Run) * runCount_);
 }
 
 }  // namespace platform::gl

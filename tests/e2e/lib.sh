@@ -361,11 +361,14 @@ e2e_differing_pixels() {
 }
 
 # Waits for the game to end; sets E2E_STATUS (124 after the timeout, the game still running).
+# A sanitizer's report in the game's error output fails the test, whatever the status.
 e2e_wait_exit() {
   if e2e_poll "${1:-$E2E_WAIT}" e2e__not_running; then
     wait "$E2E_GPID"
     E2E_STATUS=$?
     E2E_GPID=""
+    ! grep -qE 'runtime error:|ERROR: (Address|Leak|Undefined)Sanitizer' "$E2E_DIR/game.err" ||
+      e2e_fail "the game's error output holds a sanitizer report"
   else
     E2E_STATUS=124
   fi

@@ -224,15 +224,17 @@ TEST_F(BatchTest, QuadsWhollyOutsideTheFrameAreLeftOut) {
 }
 
 // A frame that repeats the last one shown need not be drawn; any difference in what it would
-// draw, in the window's size, or a frame too big for one fill, draws it.
+// draw, in the window's size, or a frame too big for one fill, draws it. A frame of nothing but
+// its clear (no quad at all, as the game's first frames are) is kept and recognised too.
 TEST_F(BatchTest, OnlyAFrameRepeatingTheOneShownIsRecognised) {
   Image sheet = MakeSheet(3);
   platform::gl::ShownFrame shown;
-  auto frame = [&](int width, float alpha, int sprites) {
+  auto frame = [&](int width, float alpha, int sprites, bool clearOnly) {
     sink = RecordingSink{};
     batch.Begin(&sink, TexelRef{kWhiteTexture, 1, 1}, width, 480);
     batch.SetColor(40, 80, 120);
     batch.Rect(-10, -10, 700, 500);  // the clear
+    if (clearOnly) return;
     batch.SetAlpha(alpha);
     for (int i = 0; i < sprites; ++i) batch.Sprite(sheet, 100, 100, 0, 1, 1, i % 8);
     batch.Rect(10, 10, 50, 20);
@@ -242,26 +244,34 @@ TEST_F(BatchTest, OnlyAFrameRepeatingTheOneShownIsRecognised) {
     int width;
     float alpha;
     int sprites;
+    bool clearOnly;
     bool repeats;
   };
   const int huge = platform::gl::kBatchQuads + 1;
   const Case cases[] = {
-      {"first frame", 640, 1, 3, false},     {"the same again", 640, 1, 3, true},
-      {"a colour changed", 640, 0.5f, 3, false}, {"the same again", 640, 0.5f, 3, true},
-      {"one quad more", 640, 0.5f, 4, false}, {"a wider window", 700, 0.5f, 4, false},
-      {"more than one fill", 700, 0.5f, huge, false}, {"the same big one", 700, 0.5f, huge, false},
+      {"a first frame of nothing but its clear", 640, 1, 0, true, false},
+      {"the same clear again", 640, 1, 0, true, true},
+      {"first frame with quads", 640, 1, 3, false, false},
+      {"the same again", 640, 1, 3, false, true},
+      {"a colour changed", 640, 0.5f, 3, false, false},
+      {"the same again", 640, 0.5f, 3, false, true},
+      {"one quad more", 640, 0.5f, 4, false, false},
+      {"a wider window", 700, 0.5f, 4, false, false},
+      {"only the clear after quads", 700, 0.5f, 0, true, false},
+      {"more than one fill", 700, 0.5f, huge, false, false},
+      {"the same big one", 700, 0.5f, huge, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    frame(c.width, c.alpha, c.sprites);
+    frame(c.width, c.alpha, c.sprites, c.clearOnly);
     EXPECT_EQ(shown.Repeats(batch), c.repeats);
     shown.Keep(batch);
     batch.Flush();
   }
-  frame(700, 0.5f, 4);
+  frame(700, 0.5f, 4, false);
   shown.Keep(batch);
   batch.Flush();
-  frame(700, 0.5f, 4);
+  frame(700, 0.5f, 4, false);
   shown.Forget();  // the window's picture was lost
   EXPECT_FALSE(shown.Repeats(batch));
 }
