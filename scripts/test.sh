@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs every test: the normal build (unit, scenario and
 # end-to-end tests) and a sanitizer build (address, undefined) of the unit and scenario tests and
-# of one end-to-end run of the real program.
+# of one end-to-end run of the real program. Warnings in our own code are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCG_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 # Static checks of our own code (.clang-tidy) on the build's compile commands.
 bash scripts/tidy.sh
@@ -16,7 +16,8 @@ bash scripts/tidy.sh
 (cd build && ctest --output-on-failure -j "$jobs" -E '^e2e_')
 (cd build && ctest --output-on-failure -j 1 -R '^e2e_')
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCG_SANITIZE=ON -DCG_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCG_SANITIZE=ON -DCG_BENCH=OFF \
+  -DCG_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -E '^e2e_')
 # The sanitized program itself, once: loading, the title, a game started, paused and quit, and
@@ -28,7 +29,7 @@ cmake --build build-asan -j "$jobs"
 # first score blocks fit in 2 KB (the blocks after them run the same code), and score answers go
 # up to the 64 KiB the HTTP layer accepts. Longer runs by hand: see tests/fuzz/CMakeLists.txt.
 cmake -S . -B build-fuzz -G Ninja -DCG_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DCG_BENCH=OFF >/dev/null
+  -DCG_BENCH=OFF -DCG_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_load fuzz_answer fuzz_wav fuzz_image
 for run in load:2048 answer:65536 wav:4096 image:4096; do
   target=${run%%:*}

@@ -25,7 +25,10 @@ void Put32(Bytes& b, std::uint32_t v) {
   Put16(b, v & 0xFFFF);
   Put16(b, v >> 16);
 }
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+// Byte by byte: GCC 12 at -O3 takes a range insert from a string literal for an overflow.
+void PutTag(Bytes& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 struct WavLayout {
   unsigned format = 1, channels = 1, rate = 22050, bits = 16;
@@ -46,7 +49,7 @@ Bytes MakeWav(const WavLayout& s) {
   if (s.extraChunk) {
     PutTag(b, "LIST");
     Put32(b, 3);
-    b.insert(b.end(), {'a', 'b', 'c', 0});  // 3 bytes and the pad byte
+    PutTag(b, "abc");  // 3 bytes and the pad byte (the literal's closing zero)
   }
   PutTag(b, "fmt ");
   const bool extensible = s.format == 0xFFFE;
