@@ -2,6 +2,7 @@
 // and the player's name and identity.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -405,4 +406,37 @@ TEST_F(SavedState, ChecksumsWorkedOutByHand) {
     EXPECT_EQ(QELO_Score[40], String(check) == u"5092" ? 7 : 0) << "check " << NumberFromText(check);
     EXPECT_EQ(QELO_Score[5], 100);
   }
+}
+
+// A state file this run cannot open (left by a run as another user): the game starts on defaults
+// with a fresh identity, and its saves leave the player's file exactly as it was, so the name,
+// identity and scores are all there once the file can be read again.
+TEST_F(SavedState, AStateThatCannotBeOpenedIsNeverSavedOver) {
+  FillEverything();
+  const std::vector<int32_t> scores = Scores();
+  Save();
+  ASSERT_EQ(platform::FlushState(), 0);
+  const String kept = LoadState();
+
+  platform::SetStateOpener([](const char*, int) {
+    errno = EACCES;
+    return -1;
+  });
+  testing::internal::CaptureStderr();
+  Fresh();
+  Load();
+  EXPECT_EQ(MyName(), u"Enter Name   ");
+  EXPECT_NE(QELO_UserIDA, 20240229);
+  QELO_Score[0] = 12345;
+  Save();
+  platform::FlushState();
+  testing::internal::GetCapturedStderr();
+  platform::SetStateOpener(nullptr);
+
+  EXPECT_TRUE(LoadState() == kept) << "the file was saved over";
+  Fresh();
+  Load();
+  EXPECT_EQ(QELO_UserIDA, 20240229);
+  EXPECT_EQ(QELO_UserIDB, 235959999);
+  EXPECT_EQ(Scores(), scores);
 }
