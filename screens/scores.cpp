@@ -50,8 +50,8 @@ void ScoreRowText(int v, String& out) {
 }
 
 // A highlighted row sways: three units in x over 1080 ms, one in y over 1620 ms.
-float SwayX() { return 3.0f * std::sin(static_cast<float>(Millisecs()) / 3.0f * kDegToRadF); }
-float SwayY() { return -std::cos(static_cast<float>(Millisecs()) / 4.5f * kDegToRadF); }
+float SwayX() { return 3.0f * KitSinDegF(static_cast<float>(Millisecs()) / 3.0f); }
+float SwayY() { return -KitCosDegF(static_cast<float>(Millisecs()) / 4.5f); }
 
 // The difficulty the list highlights, or 0 when its highlight is outside the list.
 int HighlightedDifficulty() {
