@@ -6,9 +6,10 @@
 // [SECTION] Paddle toy   spin, paddle, serve, contact, trail, counter
 // [SECTION] Buttons      the column, its keys, its actions and its slide
 //
-// Owns QELO_MenuPos 40 (highlighted option), 41 (column x), 42 (idle updates), 43 (options icon
-// angle) and the toy's float array `paused`; InGame resets 41, 42 and the rally whenever play is
-// not paused. kdis[1] is this screen's press latch.
+// Owns QELO_MenuPos kMenuPauseSel, kMenuPauseX, kMenuPauseIdle, kMenuPauseCog (core/menu_slots.h)
+// and the toy's float array `paused` (screens/screens.h); InGame resets the column's x, its idle
+// count and the rally whenever play is not paused. kdis[kKdisPauseMenu] is this screen's press
+// latch.
 //
 // The toy advances the shared random generator at every contact, bounce and serve, so the
 // generator's state after a pause depends on how the toy was played.

@@ -8,7 +8,7 @@
 // [SECTION] Play panel     ShowScores
 //
 // Reads QELO_Score, QELO_OnScore, QELO_OnName, QELO_LastPlay, QELO_LastRank and the difficulty
-// list's highlight; writes only the displayed score of each player's record (plr slot 53).
+// list's highlight; writes only the displayed score of each player's record (kPlrShownScore).
 // ============================================================================================
 #include <cmath>
 #include <string>

@@ -21,13 +21,13 @@ constexpr float kCellEmpty = 0.0f;
 constexpr float kCellWall = 1.0f;
 
 // ---- plr: player 1 and the level's numbers -----------------------------------------------
+// Slots not named here are not used: game start clears the whole array.
 constexpr int kPlrStride = 100;
 constexpr int kPlrX = 1;            // position in game units
 constexpr int kPlrY = 2;
 constexpr int kPlrHeading = 5;      // degrees, 0 up, 90 right, clockwise
 constexpr int kPlrWanted = 6;       // wanted heading, from the control direction
 constexpr int kPlrScore = 50;
-constexpr int kPlrUnused51 = 51;    // cleared at game start, read by nothing
 constexpr int kPlrTally = 52;       // +1 per pickup taken, hit and kill
 constexpr int kPlrShownScore = 53;  // eased toward the score by the score panel
 constexpr int kPlrAmmo = 59;
