@@ -1,5 +1,5 @@
 // ============================================================================================
-// prefetch.cpp — the loader thread that reads pictures ahead of LoadImage (see prefetch.h).
+// prefetch.cpp — the loader threads that read pictures ahead of LoadImage (see prefetch.h).
 //
 // [SECTION] Reading      ReadImage and the pixels a file decodes to
 // [SECTION] Loader       the job list, the threads, PrefetchImages, TakePrefetched

@@ -375,6 +375,30 @@ TEST(Identity, NewUserWritesTheDefaultNameAndAddsTheTimePart) {
   EXPECT_EQ(MyUserID().size(), 17u);
 }
 
+// The identity's last three digits are floor(u x 999.99) of the first draw u after seeding
+// from the clock, so they run from 000 to 999 and are the same for the same millisecond.
+TEST(Identity, RandomDigitsComeFromTheFirstDrawOfTheClockSeed) {
+  const struct {
+    int clock;
+    int32_t digits;  // reference first draws of the clock seed
+  } cases[] = {
+      {0, 541},    // u = 0.54170537
+      {445, 0},    // u = 0.00053793
+      {63, 999},   // u = 0.99992210
+      {45, 868},   // u = 0.86900306: 868.99 (times 1000 it would be 869)
+  };
+  for (const auto& c : cases) {
+    bbInit();
+    platform::headless::Reset();
+    platform::headless::SetTime(c.clock);
+    QELO_UserIDB = 0;
+    NewUser();
+    // The time part adds whole thousands: the random part is what is left.
+    EXPECT_EQ(QELO_UserIDB % 1000, c.digits) << "clock " << c.clock;
+    EXPECT_EQ(MyUserID().substr(14), NumberText(1000 + c.digits).substr(1)) << "clock " << c.clock;
+  }
+}
+
 // The three checksums as written, worked out by hand for a small state (game number 530, so
 // the moduli are 1530 and 23 x 530 + 1237 = 13427), and a block written by hand loaded back.
 TEST_F(SavedState, ChecksumsWorkedOutByHand) {
