@@ -8,7 +8,7 @@
 // [SECTION] Play panel     ShowScores
 //
 // Reads QELO_Score, QELO_OnScore, QELO_OnName, QELO_LastPlay, QELO_LastRank and the difficulty
-// list's highlight; writes only the displayed score of each player's record (plr slot 53).
+// list's highlight; writes only the displayed score of each player's record (kPlrShownScore).
 // ============================================================================================
 #include <cmath>
 #include <string>
@@ -50,8 +50,8 @@ void ScoreRowText(int v, String& out) {
 }
 
 // A highlighted row sways: three units in x over 1080 ms, one in y over 1620 ms.
-float SwayX() { return 3.0f * std::sin(static_cast<float>(Millisecs()) / 3.0f * kDegToRadF); }
-float SwayY() { return -std::cos(static_cast<float>(Millisecs()) / 4.5f * kDegToRadF); }
+float SwayX() { return 3.0f * KitSinDegF(static_cast<float>(Millisecs()) / 3.0f); }
+float SwayY() { return -KitCosDegF(static_cast<float>(Millisecs()) / 4.5f); }
 
 // The difficulty the list highlights, or 0 when its highlight is outside the list.
 int HighlightedDifficulty() {
