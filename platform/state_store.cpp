@@ -138,8 +138,8 @@ void ReportStateFault(const std::string& path, int error, bool reading) {
                  path.c_str(), reason.c_str());
   } else {
     std::fprintf(stderr,
-                 "crumbleguard: cannot save the state to %s: %s (the game goes on; the file "
-                 "keeps what it held)\n",
+                 "crumbleguard: cannot save the state to %s: %s (the game goes on; a state "
+                 "saved before stays as it was)\n",
                  path.c_str(), reason.c_str());
   }
 }
@@ -173,7 +173,8 @@ int ReadStateFile(const std::string& path, std::string& bytes) {
   // writer came along.
   const int fd = g_openState(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    // No file there (ENXIO, ENODEV: a socket, or a device with nothing behind it).
+    // Nothing there that could hold a state: no file (ENOENT, ENOTDIR), or a socket or a device
+    // with nothing behind it (ENXIO, ENODEV), which a save replaces like a pipe.
     const int error = LastError();
     return error == ENOENT || error == ENOTDIR || error == ENXIO || error == ENODEV ? 0 : error;
   }
