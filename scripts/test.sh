@@ -4,6 +4,7 @@
 # of one end-to-end run of the real program. Warnings in our own code are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/check_layers.sh  # the game's includes keep to their layers: seconds, so first
 bash scripts/setup.sh
 jobs=$(nproc)
 
