@@ -324,7 +324,7 @@ delete = d.intern_atom('WM_DELETE_WINDOW')
 ev = protocol.event.ClientMessage(window=w, client_type=protocols,
                                   data=(32, [delete, X.CurrentTime, 0, 0, 0]))
 w.send_event(ev, event_mask=X.NoEventMask)
-d.flush()
+d.sync()  # a round trip: the server has taken the event before this connection closes
 PY
 }
 
