@@ -5,9 +5,9 @@
 #include "core/globals.h"
 
 // ---- Style ---------------------------------------------------------------------------------
-int SetCol(float red, float green, float blue, float alpha = -100.0f);
+int SetCol(float red, float green, float blue, float alpha = kKeepAlpha);
 int Alpha(float alpha);
-int SetSize(float scaleX, float scaleY = -37171.0f);
+int SetSize(float scaleX, float scaleY = kSameScale);
 int SetRot(float degrees);
 int SetSkew(float skewX, float skewY);  // kept as part of the kit; nothing in this game calls it
 int ResetDraw();

@@ -34,15 +34,12 @@ using namespace screens;
 
 namespace {
 
-float SinD(float deg) { return std::sin(deg * kDegToRadF); }
-float CosD(float deg) { return std::cos(deg * kDegToRadF); }
-
 // The toy's circle, centred right of the middle.
 float CircleX() { return static_cast<float>(jscrw - 256); }
 float CircleY() { return static_cast<float>(jscrh) * 0.5f; }
 // The point of bearing `deg` (clockwise from straight up) on the circle.
-float OnCircleX(float deg) { return CircleX() + kToyRadius * SinD(deg); }
-float OnCircleY(float deg) { return CircleY() - kToyRadius * CosD(deg); }
+float OnCircleX(float deg) { return CircleX() + kToyRadius * KitSinDegF(deg); }
+float OnCircleY(float deg) { return CircleY() - kToyRadius * KitCosDegF(deg); }
 
 float& Trail(int i, int field) { return paused[kToyTrail + kToyTrailStride * i + field]; }
 constexpr int kTrailBearing = 0;
@@ -88,8 +85,8 @@ void Rings(int ms) {
 void FloatingTitle(int ms) {
   ResetDraw();
   static const String paused = u"Paused";
-  const float x = CircleX() + 64.0f * SinD(static_cast<float>(ms / 40));
-  const float y = CircleY() - 32.0f * CosD(static_cast<float>(ms / 30));
+  const float x = CircleX() + 64.0f * KitSinDegF(static_cast<float>(ms / 40));
+  const float y = CircleY() - 32.0f * KitCosDegF(static_cast<float>(ms / 30));
   Text(x, y, paused, 1.0f, 1.0f, static_cast<float>(ms) * 0.25f, 16.0f);
 }
 
@@ -119,8 +116,8 @@ void ServeIfOut() {
   paused[kToyBallY] = static_cast<float>(jscrh / 2);
   const float a = static_cast<float>(Rnd(0.0f, 360.0f));
   const float p = static_cast<float>(Rnd(1.0f, 2.5f));
-  paused[kToyVelX] = p * SinD(a);
-  paused[kToyVelY] = -p * CosD(a);
+  paused[kToyVelX] = p * KitSinDegF(a);
+  paused[kToyVelY] = -p * KitCosDegF(a);
   paused[kToyBest] = std::max(paused[kToyBest], paused[kToyRally]);
   paused[kToyRally] = 0.0f;
 }
@@ -131,8 +128,8 @@ void Bounce(float u) {
   const float p = (paused[kToyServe] - 1.5f) + 1.5f * u;
   PlaySFX(kSfxMove);
   const float back = paused[kToyPaddle] + 180.0f;
-  paused[kToyVelX] = p * SinD(back);
-  paused[kToyVelY] = -p * CosD(back);
+  paused[kToyVelX] = p * KitSinDegF(back);
+  paused[kToyVelY] = -p * KitCosDegF(back);
   paused[kToyServe] += 0.1f;
   paused[kToyRally] += 1.0f;
   const int c = static_cast<int>(paused[kToyRally]);
