@@ -15,7 +15,15 @@
 // at most a few pixels, where a letter off the middle of its box shows at once.
 //
 // Vertically the capitals are centred 7 pixels below the frame's middle, about 25 pixels
-// high, descenders still inside the frame. The glyphs are white (the draw colour tints
+// high, descenders still inside the frame. The < and > are centred 2 pixels below it
+// (kArrowsMid): the name entry turns them by 90 degrees into its up and down arrows, which
+// turns their height below the frame's middle into a distance to the right of the box they
+// point at (whose middle is 1 unit left of the arrows' own), while in a line the > marks the
+// chosen menu row beside the capitals of its label. Centred on the frame's middle the arrows
+// would stand exactly over their box but the menu's > would float above its label; at the
+// capitals' middle the arrows would stand a third of a box to the right. Between the two,
+// the arrows stand 3 units right of the middle of their box and the > hangs from the top of
+// the capitals (a < or > in a name stands as much above the middle of its box). The glyphs are white (the draw colour tints
 // them) with a thin dark rim, and heavier than the face's bold (kWeight): the credits' list
 // and the scores to beat draw them at a quarter of their size, where a thinner stroke fades
 // into its rim. The extra weight stops where it would leave less than kOpenCounter pixels of
@@ -48,6 +56,7 @@ constexpr float kZeroWidth = 0.85f;   // the zero's width against the face's
 constexpr float kDWidth = 0.9f;       // the D's width against the face's
 constexpr float kRoundMargin = 2.0f;  // the O's ink is this much narrower than its cell
 constexpr float kCapsMid = 39.0f;     // frame y of the middle of the capitals
+constexpr float kArrowsMid = 34.0f;   // frame y of the middle of < and >
 constexpr int kPromptDrop = 5;        // prompts sit this much below the frame's middle, with the text
 
 // Advance of a character in the game's table (units = pixels at scale 1).
@@ -254,7 +263,9 @@ void MakeFont(const std::string& data) {
       if (code == '0') widen = kZeroWidth;
       if (code == 'D') widen = kDWidth;
       if (code == 'O') widen = (AdvanceOf(code) - kRoundMargin) / (x1 - x0);
-      face.AddGlyph(m, code, scale, cellCentre - (x0 + x1) * 0.5f * widen, kCapsMid + capMid, widen, code == '0');
+      float baseline = kCapsMid + capMid;
+      if (code == '<' || code == '>') baseline = kArrowsMid - (y0 + y1) * 0.5f;
+      face.AddGlyph(m, code, scale, cellCentre - (x0 + x1) * 0.5f * widen, baseline, widen, code == '0');
       // A wide stroke in a narrow cell (the grave accent) gets less, so that the glyph with
       // its rim stays within 2 pixels of its cell on either side.
       weight = std::clamp((AdvanceOf(code) + 4 - (x1 - x0) * widen) * 0.5f - kRim, 0.0f, kWeight);
