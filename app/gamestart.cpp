@@ -31,7 +31,6 @@ int MyGame::GotoGame() {
   plr[kPlrCellsH] = static_cast<float>(jscrh) * 0.125f;
   GetLev();
   plr[kPlrScore] = 0.0f;
-  plr[kPlrUnused51] = 0.0f;
 
   PlayTune(u"agenda", 1);
   QELO_GameMode = kModePlay;

@@ -151,7 +151,7 @@ constexpr int kGameEffects[] = {2, 3, 10, 11, 12, 13, 14, 1, 4, 5};
 constexpr int kGameEffectCount = static_cast<int>(sizeof kGameEffects / sizeof kGameEffects[0]);
 
 // Every picture of the table, the font first, in the order of their steps: the platform reads
-// them ahead on its loader thread, so that a step finds its picture decoded instead of
+// them ahead on its loader threads, so that a step finds its picture decoded instead of
 // spending the update decoding it (the menu sheet alone would take several updates' time).
 void PrefetchLoadingPictures() {
   std::vector<ImageRequest> pictures;

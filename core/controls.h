@@ -7,7 +7,7 @@ int DoControls();
 float PlayKey(int key);  // the sum over all five banks
 float PlayKey(int key, int dev);
 float ControlX(int dev, int stick);
-float ControlY(int dev, int stick);
+float ControlY(int dev, int stick);  // kept as part of the kit; nothing in this game calls it
 int GuessControlMethod();
 int LockKeys();
 

@@ -5,11 +5,11 @@
 #include "core/globals.h"
 
 // ---- Style ---------------------------------------------------------------------------------
-int SetCol(float red, float green, float blue, float alpha = -100.0f);
+int SetCol(float red, float green, float blue, float alpha = kKeepAlpha);
 int Alpha(float alpha);
-int SetSize(float scaleX, float scaleY = -37171.0f);
+int SetSize(float scaleX, float scaleY = kSameScale);
 int SetRot(float degrees);
-int SetSkew(float skewX, float skewY);
+int SetSkew(float skewX, float skewY);  // kept as part of the kit; nothing in this game calls it
 int ResetDraw();
 int SetCLSCol(int red, int green, int blue, float alpha);
 int Ink(int entry, float brightness = 1.0f);
@@ -33,5 +33,5 @@ int RenderWorld(int mode);
 int Text(float x, float y, const String& text, float alignX = 0.0f, float alignY = 0.0f,
          float wavePhase = 0.0f, float waveAmplitude = 0.0f);
 String rstr(const String& text, int n, const String& pad);
-String Left(const String& text, int n);
+String Left(const String& text, int n);  // kept as part of the kit; nothing in this game calls it
 String Right(const String& text, int n);

@@ -10,7 +10,6 @@
 // [SECTION] Records  DrawAppend, DrawImg, Rect, Triangle, Line
 // ============================================================================================
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "core/draw.h"
@@ -32,8 +31,7 @@ const float kInkPalette[10][3] = {
 // Rainbow rule of InkRot and BGRot: three cosines 120 degrees apart.
 void Rainbow(float* rgb, float angle, float amount, float base) {
   for (int k = 0; k < 3; ++k) {
-    const double rad = Radians(angle + 120.0 * k);
-    const double v = 255.0 * (std::cos(rad) * 0.5 * amount + 0.5 + (base - 1.0));
+    const double v = 255.0 * (KitCosDeg(angle + 120.0 * k) * 0.5 * amount + 0.5 + (base - 1.0));
     rgb[k] = Clamp(static_cast<float>(v), 0.0f, 255.0f);
   }
 }

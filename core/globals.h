@@ -5,8 +5,11 @@
 // array and sets every scalar to its start value; it may be called again to give a test a fresh
 // game. Nothing is allocated for game state afterwards: arrays are reset in place.
 //
-// Record layouts inside these arrays are named in the header of the code that owns them
-// (core/drawlist.h, core/controls.h, world/world.h, ...).
+// Record layouts and slots inside these arrays are named in the header of the code that owns
+// them: core/drawlist.h (QELO_Draw, QELO_Buffer, QELO_DrawStyle), core/controls_layout.h
+// (QELO_Control, kdis, mdis), core/state.h (QELO_Set), core/menu_slots.h (QELO_MenuPos),
+// core/score_table.h (QELO_Score, QELO_OnScore, QELO_OnName), world/layout.h (grid, plr, obj,
+// part, astar).
 // ============================================================================================
 #pragma once
 

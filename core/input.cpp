@@ -8,7 +8,8 @@
 // The virtual stick: the update in which a pointer goes down places the anchor under it (the
 // stick reads 0, 0); from then on the stick reads the pointer's offset from the anchor in units
 // of 64, and a pointer dragged further pulls the anchor after it by 8 units per update. The
-// update in which no pointer is down clears the anchor and releases the pointer latch mdis[0].
+// update in which no pointer is down clears the anchor and releases the pointer latch
+// (mdis[kMdisPointer]).
 //
 // [SECTION] Per update   UpdateWorld
 // [SECTION] Hit tests    MouseIn, MouseIn_Centered, MouseIn_Radius

@@ -1,9 +1,10 @@
 // ============================================================================================
 // kit_numbers.h — the small number helpers every layer of the game shares: the float-to-int
-// conversion, degrees to radians and the decimal text of a number.
+// conversion, degrees to radians with their sines and cosines, and the decimal text of a number.
 // ============================================================================================
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,17 @@ constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr float kDegToRadF = static_cast<float>(kDegToRad);
 
 inline double Radians(double degrees) { return degrees * kDegToRad; }
+
+// Sine and cosine of degrees in double precision. The world rounds the result to float where it
+// stores it; the text layout keeps the double.
+inline double KitSinDeg(double degrees) { return std::sin(Radians(degrees)); }
+inline double KitCosDeg(double degrees) { return std::cos(Radians(degrees)); }
+
+// The same in single precision throughout (the float factor, the float sine), for the screens
+// that turn in float arithmetic. The results round differently from the double pair's, and those
+// screens' paths follow this rounding, so the two pairs are not interchangeable.
+inline float KitSinDegF(float degrees) { return std::sin(degrees * kDegToRadF); }
+inline float KitCosDegF(float degrees) { return std::cos(degrees * kDegToRadF); }
 
 // ---- Number texts ----------------------------------------------------------------------------
 // Appends the decimal text of n: "-" when negative, no leading zeros. A string kept from one

@@ -17,5 +17,8 @@ constexpr int kBoardBest = 0;
 constexpr int kBoardLatest = 5;
 constexpr int kBoardTally = 10;
 constexpr int kBoardRanks = 5;
+// A board's row shows a score in this many characters, right-aligned; a longer number keeps its
+// last ones.
+constexpr int kBoardRowChars = 8;
 // Difficulties 1..3 keep local tables; every other entry of QELO_Score stays 0.
 constexpr int kLocalDifficulties = 3;

@@ -7,6 +7,7 @@
 #include "core/setters.h"
 
 #include "core/globals.h"
+#include "core/state.h"
 #include "platform/platform.h"
 
 int AllowName(int v) {
@@ -45,8 +46,8 @@ int Goto(int mode, int type) {
 }
 
 int SetSet(int i, int v) {
-  if (i < 0 || i > 249) return 0;
-  if (v == -3717) return QELO_Set[i];
+  if (i < 0 || i > kSetSetLast) return 0;
+  if (v == kSetSetRead) return QELO_Set[i];
   QELO_Set[i] = v;
   return v;
 }

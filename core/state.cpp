@@ -154,7 +154,7 @@ int Save() {
       sum = 0;
     }
   }
-  SaveState(state);  // a failed write keeps the previous state; nothing to tell the player
+  SaveState(state);  // a failed write keeps the previous state and says why on standard error
   return 0;
 }
 

@@ -16,6 +16,8 @@ constexpr int kSetOverscan = 21;     // 0..10, console only
 constexpr int kSetFpsOverlay = 22;
 constexpr int kSetScreenshot = 23;
 constexpr int kSavedSettings = 201;
+constexpr int kSetSetLast = 249;    // SetSet changes slots 0..249 only
+constexpr int kSetSetRead = -3717;  // SetSet given this value reads the slot instead
 constexpr int kVolumeMax = 10;   // both volumes run 0..10
 constexpr int kOverscanMax = 10;
 

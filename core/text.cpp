@@ -28,17 +28,17 @@ constexpr float kVisibleMargin = 128;  // glyphs this far off screen are still r
 constexpr int kBlinkPeriod = 500;      // a joypad prompt flashes 200 ms in every 500 ms
 constexpr int kBlinkOn = 200;
 
-// Sine and cosine of whole or fractional degrees; exact at multiples of 90 so that unrotated
-// text lands on exact positions.
-double SinDeg(double deg) {
+// Sine and cosine of whole or fractional degrees, snapped to exact values at multiples of 90 so
+// that unrotated text lands on exact positions; elsewhere the kit's double sine.
+double SnappedSinDeg(double deg) {
   const double r = std::fmod(deg, 360.0);
   if (r == 0.0) return 0.0;
   if (r == 90.0 || r == -270.0) return 1.0;
   if (r == 180.0 || r == -180.0) return 0.0;
   if (r == 270.0 || r == -90.0) return -1.0;
-  return std::sin(Radians(deg));
+  return KitSinDeg(deg);
 }
-double CosDeg(double deg) { return SinDeg(deg + 90.0); }
+double SnappedCosDeg(double deg) { return SnappedSinDeg(deg + 90.0); }
 
 // Frame of the control glyph for the letter after an escape.
 int ControlGlyph(char16_t letter) {
@@ -111,13 +111,15 @@ int Text(float x, float y, const String& text, float alignX, float alignY, float
 
   // Anchor.
   const double halfW = width * 0.5 * alignX;
-  const double x0 = x + SinDeg(-90.0 - ang) * halfW;
-  const double y0 = y - CosDeg(-90.0 - ang) * halfW;
-  const float x1 = static_cast<float>(x0 + kLineHeight * sx * SinDeg(-ang) * (alignY - 1) / 2);
-  const float y1 = static_cast<float>(y0 - kLineHeight * sy * CosDeg(-ang) * (alignY - 1) / 2);
+  const double x0 = x + SnappedSinDeg(-90.0 - ang) * halfW;
+  const double y0 = y - SnappedCosDeg(-90.0 - ang) * halfW;
+  const float x1 =
+      static_cast<float>(x0 + kLineHeight * sx * SnappedSinDeg(-ang) * (alignY - 1) / 2);
+  const float y1 =
+      static_cast<float>(y0 - kLineHeight * sy * SnappedCosDeg(-ang) * (alignY - 1) / 2);
 
-  const float stepX = static_cast<float>(SinDeg(90.0 - ang));
-  const float stepY = static_cast<float>(CosDeg(90.0 - ang));
+  const float stepX = static_cast<float>(SnappedSinDeg(90.0 - ang));
+  const float stepY = static_cast<float>(SnappedCosDeg(90.0 - ang));
   const float lo = -kVisibleMargin - overscan;
   float px = x1, py = y1;
   int lines = 0;
@@ -139,9 +141,9 @@ int Text(float x, float y, const String& text, float alignX, float alignY, float
       // Line break: the next line starts below x1, nothing is drawn for the pair.
       ++lines;
       ++i;
-      px = static_cast<float>(x1 + (a + 28) * sy * lines * SinDeg(180.0 - ang) +
-                              (a + 44) * sx * SinDeg(90.0 - ang));
-      py = static_cast<float>(y1 - (a + 44) * sy * lines * CosDeg(180.0 - ang));
+      px = static_cast<float>(x1 + (a + 28) * sy * lines * SnappedSinDeg(180.0 - ang) +
+                              (a + 44) * sx * SnappedSinDeg(90.0 - ang));
+      py = static_cast<float>(y1 - (a + 44) * sy * lines * SnappedCosDeg(180.0 - ang));
       continue;
     }
 
@@ -149,7 +151,7 @@ int Text(float x, float y, const String& text, float alignX, float alignY, float
         py > lo && py < jscrh + kVisibleMargin + overscan) {
       float gy = py;
       if (waveAmplitude > 0.0f) {
-        gy = static_cast<float>(py + waveAmplitude * SinDeg(px * 0.5 + wavePhase));
+        gy = static_cast<float>(py + waveAmplitude * SnappedSinDeg(px * 0.5 + wavePhase));
       }
       DrawImg(QELO_Font, px, gy, frame);
     }

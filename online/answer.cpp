@@ -5,14 +5,39 @@
 // difficulty L (B = 22 (L - 1)): piece B + 2 + 4k is the name and B + 3 + 4k the score at rank
 // k = 0..4, best first; the other pieces are not read. Each valid answer overwrites the slots
 // 20 L + k of QELO_OnName and QELO_OnScore whose pieces it holds; a shorter answer leaves the
-// rest as they were. A name is cut to kOnlineNameMax characters, what the board has room for.
-// The online tables live for the run only.
+// rest as they were. What the board cannot show is kept out: a name keeps its printable
+// characters, at most kOnlineNameMax, what the board's column has room for; a score that is
+// negative or has more digits than the board's rows hold reads as 0, an empty entry, as a score
+// piece without a number does (the row's name is still read). The online tables live for the
+// run only.
 // ============================================================================================
 #include "core/globals.h"
 #include "core/score_table.h"
 #include "core/state.h"
 #include "online/online.h"
 #include "platform/platform.h"
+
+namespace {
+
+// Control characters: C0, DEL and C1. The font has no picture for most of them, and the
+// codes 128..159 draw its button glyphs; all of them move the pen.
+bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+String BoardName(const String& piece) {
+  String name;
+  for (const char16_t c : piece) {
+    if (name.size() == kOnlineNameMax) break;
+    if (!IsControl(c)) name += c;
+  }
+  return name;
+}
+
+int32_t BoardScore(const String& piece) {
+  const int32_t score = NumberFromText(piece);
+  return score < 0 || score > kOnlineScoreMax ? 0 : score;
+}
+
+}  // namespace
 
 int OnlineBoards() {
   const int fit = (kOnlineLen - kBoardRanks) / kBoardStride;  // both tables have kOnlineLen
@@ -47,8 +72,8 @@ int GameOnline::ManageOnline(const String& text) {
     for (int rank = 0; rank < kBoardRanks; ++rank) {
       const int slot = kBoardStride * level + rank;
       const int scorePiece = kAnswerBoardPieces * (level - 1) + 3 + kAnswerRankPieces * rank;
-      if (scorePiece < n) QELO_OnScore[slot] = NumberFromText(pieces[scorePiece]);
-      if (scorePiece - 1 < n) QELO_OnName[slot] = pieces[scorePiece - 1].substr(0, kOnlineNameMax);
+      if (scorePiece < n) QELO_OnScore[slot] = BoardScore(pieces[scorePiece]);
+      if (scorePiece - 1 < n) QELO_OnName[slot] = BoardName(pieces[scorePiece - 1]);
     }
   }
   return 0;

@@ -1,6 +1,7 @@
 // Online score table: scrambling, the score request's helpers and the score answer's layout.
 #pragma once
 #include "core/globals.h"
+#include "core/score_table.h"
 #include "platform/platform.h"
 
 // The difficulties (1 .. this) whose table blocks (core/score_table.h) fit the arrays:
@@ -25,11 +26,25 @@ String FourDigits(int32_t n);
 constexpr char16_t kAnswerTag[] = u"OnlineScores";
 constexpr int kAnswerBoardPieces = 22;  // pieces per difficulty in the answer
 constexpr int kAnswerRankPieces = 4;    // name, score and two more per rank
-// An online name keeps at most this many characters. The game's own names have 13; the online
-// board starts its names at the left edge of the screen, and 16 of the widest glyphs still end
-// beside the board, clear of the difficulty list. A longer name can only come from a broken or
-// hostile server, and drawn whole it would run across the menus and the local table.
-constexpr size_t kOnlineNameMax = 16;
+// An online name keeps its printable characters, at most this many: what the board's column has
+// room for. A name starts 6 units right of the screen's left edge, 9 while its row sways, behind
+// the text's leading blank of 24 x 0.45 = 10.8 units; each character moves the pen at most
+// 28 x 0.45 = 12.6 units (a code outside the font's advance table, whose own widest entry is 24,
+// or half of a control-glyph pair). The column ends where the difficulty list starts, at a
+// quarter of the 800-unit screen: 200. (200 - 9 - 10.8) / 12.6 = 14.3, so 14 of the widest
+// characters still end before the list. The game's own names have 13. A longer name or a control
+// character can only come from a broken or hostile server: drawn, a control character is a blank
+// or a button glyph that moves the pen all the same.
+constexpr size_t kOnlineNameMax = 14;
+// The largest score the online board shows whole: its rows hold kBoardRowChars digits. A negative
+// or longer score can only come from a broken or hostile server; it reads as 0, an empty entry,
+// like a score piece without a number.
+constexpr int32_t OnlineAllNines(int digits) {
+  int32_t nines = 0;
+  for (int k = 0; k < digits; ++k) nines = 10 * nines + 9;
+  return nines;
+}
+constexpr int32_t kOnlineScoreMax = OnlineAllNines(kBoardRowChars);  // 99,999,999
 
 // The score request and its answer: the application object's part of the network (MyGame
 // inherits it, app/mygame.h). The request hands the object itself to the framework as the

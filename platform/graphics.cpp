@@ -2,7 +2,7 @@
 // graphics.cpp — images and 2D drawing, the game's side of the renderer.
 //
 // LoadImage decodes the PNG (stb_image) into a premultiplied picture cut into frames
-// (gl/image.h), or takes it ready from the loader thread when PrefetchImages asked for it
+// (gl/image.h), or takes it ready from a loader thread when PrefetchImages asked for it
 // (prefetch.h), and hands it to the backend, which gives it a texture at its next render.
 // Drawing calls go to the trace and then into the batch of the render under way (gl/batch.h);
 // outside a render the batch ignores them. The real window and the headless twin share this

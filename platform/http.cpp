@@ -26,13 +26,12 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/curl/transfer.h"
 #include "platform/internal.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -117,14 +116,11 @@ void HttpRequest::Send() {
     return;
   }
   platform::curl::Init();
-  try {
-    std::thread([job, limits] {
-      job->result = platform::curl::Get(job->url, limits);
-      Finish(job);
-    }).detach();
-  } catch (const std::system_error&) {
-    Finish(job);  // no thread to be had: fails like any other request
-  }
+  const bool started = platform::StartDetachedThread([job, limits] {
+    job->result = platform::curl::Get(job->url, limits);
+    Finish(job);
+  });
+  if (!started) Finish(job);  // no thread to be had: fails like any other request
 }
 
 

@@ -172,11 +172,14 @@ float TouchY(int index);
 
 // ---- Saved state ------------------------------------------------------------------------------
 
-// The string the last SaveState stored, or "" when none was ever stored (or it is unreadable).
+// The string the last SaveState stored, or "" when none was ever stored (or it is unreadable:
+// then a line on standard error names the file, and no later save replaces it).
 std::u16string LoadState();
 // Replaces the stored string whole, atomically. The write happens on a writer thread: this only
-// hands the string over and returns 0 (negative when there is nowhere to store it). A newer save
-// replaces one still waiting; LoadState and Error wait for the writes handed over.
+// hands the string over and returns 0 (negative when there is nowhere to store it, or the file
+// is one LoadState could not read). A newer save replaces one still waiting; LoadState and Error
+// wait for the writes handed over. A write that fails keeps the old file and says why on
+// standard error.
 int SaveState(const std::u16string& state);
 
 // ---- HTTP ----------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // ============================================================================================
-// prefetch.cpp — the loader thread that reads pictures ahead of LoadImage (see prefetch.h).
+// prefetch.cpp — the loader threads that read pictures ahead of LoadImage (see prefetch.h).
 //
 // [SECTION] Reading      ReadImage and the pixels a file decodes to
 // [SECTION] Loader       the job list, the threads, PrefetchImages, TakePrefetched
@@ -11,18 +11,22 @@
 //   backend, GL or the game. Finished images wait in their job until LoadImage takes them on the
 //   game's thread, which then hands them to the backend as before. One list at a time: a new
 //   PrefetchImages drops every job of the old list not yet taken (a read under way finishes and
-//   is thrown away).
+//   is thrown away). When the system will not start a loader, nothing is queued and LoadImage
+//   reads every picture itself, on the game's thread. A child of fork() starts with no loader
+//   of its own and nothing queued.
 // ============================================================================================
 #include "platform/prefetch.h"
+
+#include <pthread.h>
 
 #include <condition_variable>
 #include <deque>
 #include <algorithm>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/threads.h"
 
 namespace platform {
 
@@ -112,6 +116,12 @@ void LoaderLoop(Loader* L) {
   }
 }
 
+// fork() copies no thread: the child gets a loader of its own, with nothing queued, and the
+// parent's lock is held across the fork so the child never inherits it half-taken.
+void BeforeFork() { g_loader->lock.lock(); }
+void AfterForkParent() { g_loader->lock.unlock(); }
+void AfterForkChild() { g_loader = new Loader; }  // the old one's waiters do not exist here
+
 }  // namespace
 
 bool TakePrefetched(const ImageKey& key, DecodedImage& out) {
@@ -149,13 +159,22 @@ void PrefetchImages(const std::vector<ImageRequest>& requests) {
     jobs.push_back(std::move(job));
   }
 
+  static const bool forkSafe = pthread_atfork(platform::BeforeFork, platform::AfterForkParent,
+                                              platform::AfterForkChild) == 0;
+  (void)forkSafe;
   platform::Loader* L = platform::g_loader;
   std::lock_guard<std::mutex> hold(L->lock);
   L->queue = std::move(files);  // files of an older list not yet started are dropped
   L->jobs = std::move(jobs);
   if (!L->running && !L->queue.empty()) {
-    for (int i = 0; i < platform::kLoaderThreads; ++i) std::thread(platform::LoaderLoop, L).detach();
-    L->running = true;
+    for (int i = 0; i < platform::kLoaderThreads; ++i) {
+      if (platform::StartDetachedThread([L] { platform::LoaderLoop(L); })) L->running = true;
+    }
+    if (!L->running) {  // no loader to be had: LoadImage reads each picture itself
+      L->queue.clear();
+      L->jobs.clear();
+      return;
+    }
   }
   L->wake.notify_all();
 }

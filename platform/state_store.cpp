@@ -13,10 +13,14 @@
 // SAFETY
 //   A save writes a temporary file in the same folder, fsyncs it, renames it over the old file
 //   and fsyncs the folder: a crash, a kill or a full disk in the middle of a save leaves the
-//   previous state whole. A failed save leaves the old file in place (FlushState reports it).
-//   A missing, unreadable, oversized or garbled file reads as "" or as its readable text
-//   (malformed UTF-8 becomes U+FFFD); reading never fails harder than that. A pipe, device or
-//   folder at the path reads as "" without waiting on it; a save replaces a pipe or device.
+//   previous state whole. A failed save leaves the old file in place, and one line on standard
+//   error names the state file and the reason (each reason once, not once per save); the game
+//   plays on. An oversized or garbled file reads as "" or as its readable text (malformed UTF-8
+//   becomes U+FFFD), and the next save replaces it. A pipe, device or folder at the path reads
+//   as "" without waiting on it; a save replaces a pipe or device.
+//   Only a missing file is no state. A state file that is there but cannot be opened or read
+//   (another user's, a failing disk) reads as "" as well, but it may hold the player's identity
+//   and scores: one line on standard error names it, and no save of this run replaces it.
 //
 // THREADS
 //   The write and its fsyncs take milliseconds, too long for the update that saves: SaveState
@@ -25,10 +29,11 @@
 //   write is in progress and one waiting. FlushState waits for both; every way out of the
 //   program (Error, hence the title's Quit, F4 and closing the window) calls it, LoadState and
 //   ClearState too, so the file always ends up holding the last state saved. A child of fork()
-//   starts with no writer of its own and nothing waiting.
+//   starts with no writer of its own and nothing waiting. When the system will not start the
+//   writer thread, SaveState writes the file itself before it returns.
 //
 // DEPENDENCIES
-//   POSIX file calls, pthread_atfork, std::thread.
+//   POSIX file calls, pthread_atfork, platform/threads.h.
 // ============================================================================================
 #include "platform/state_store.h"
 
@@ -42,13 +47,17 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
-#include <thread>
+#include <system_error>
+#include <tuple>
 
-#include "platform/internal.h"
+#include "platform/platform.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -66,15 +75,20 @@ std::string DataHome() {
   return {};
 }
 
-// Creates every missing folder of an absolute path. True when the folder exists afterwards.
-bool MakeFolders(const std::string& path) {
+// The errno of the call that just failed (never 0, so that it always reads as a failure).
+int LastError() { return errno != 0 ? errno : EIO; }
+
+// Creates every missing folder of an absolute path. 0 when the folder exists afterwards, else
+// the reason it does not.
+int MakeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return LastError();
     if (slash == std::string::npos) break;
   }
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) != 0) return LastError();
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -106,6 +120,85 @@ void RemoveStaleTemps(const std::string& folder) {
   closedir(dir);
 }
 
+// ---- Reports and the kept state -----------------------------------------------------------
+
+// One line on standard error for a state file the game cannot read or write, in the manner of
+// a damaged install's (ReportUnusableFile): each file and reason once, however many saves meet
+// it. Called from the writer thread as well as the game's.
+void ReportStateFault(const std::string& path, int error, bool reading) {
+  static std::mutex lock;
+  static std::set<std::tuple<bool, std::string, int>> said;
+  std::lock_guard<std::mutex> hold(lock);
+  if (!said.emplace(reading, path, error).second) return;
+  const std::string reason = std::generic_category().message(error);
+  if (reading) {
+    std::fprintf(stderr,
+                 "crumbleguard: cannot read the saved state %s: %s (the game plays on defaults "
+                 "and leaves the file as it is)\n",
+                 path.c_str(), reason.c_str());
+  } else {
+    std::fprintf(stderr,
+                 "crumbleguard: cannot save the state to %s: %s (the game goes on; a state "
+                 "saved before stays as it was)\n",
+                 path.c_str(), reason.c_str());
+  }
+}
+
+// The state file LoadState found but could not read ("" for none): no save replaces it.
+std::mutex g_keptLock;
+std::string g_kept;
+
+void KeepFromSaves(const std::string& path, bool keep) {
+  std::lock_guard<std::mutex> hold(g_keptLock);
+  if (keep) {
+    g_kept = path;
+  } else if (g_kept == path) {
+    g_kept.clear();
+  }
+}
+
+bool KeptFromSaves(const std::string& path) {
+  std::lock_guard<std::mutex> hold(g_keptLock);
+  return !g_kept.empty() && g_kept == path;
+}
+
+int OpenFile(const char* path, int flags) { return open(path, flags); }
+platform::StateOpener g_openState = OpenFile;
+
+// Reads the state file into `bytes`. 0 when it holds a state or there is none ("": no file, a
+// pipe, a device or a folder, a file too large to be a state); else the reason an existing file
+// cannot be read.
+int ReadStateFile(const std::string& path, std::string& bytes) {
+  // Opened without blocking: a pipe at the path would otherwise hold the start until some
+  // writer came along.
+  const int fd = g_openState(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // Nothing there that could hold a state: no file (ENOENT, ENOTDIR), or a socket or a device
+    // with nothing behind it (ENXIO, ENODEV), which a save replaces like a pipe.
+    const int error = LastError();
+    return error == ENOENT || error == ENOTDIR || error == ENXIO || error == ENODEV ? 0 : error;
+  }
+  int error = 0;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    error = LastError();
+  } else if (S_ISREG(st.st_mode) && st.st_size <= kMaxStateBytes) {
+    bytes.resize(static_cast<size_t>(kMaxStateBytes) + 1);
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = LastError();
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    // A file that grew past the cap while we read it is treated like any oversized file.
+    bytes.resize(error != 0 || got > static_cast<size_t>(kMaxStateBytes) ? 0 : got);
+  }
+  close(fd);
+  return error;
+}
+
 }  // namespace
 
 namespace platform {
@@ -123,8 +216,12 @@ std::string StateFilePath() {
 void ClearState() {
   FlushState();  // else a write still waiting would bring the state back
   const std::string path = StateFilePath();
-  if (!path.empty()) unlink(path.c_str());
+  if (path.empty()) return;
+  KeepFromSaves(path, false);
+  unlink(path.c_str());
 }
+
+void SetStateOpener(StateOpener opener) { g_openState = opener != nullptr ? opener : OpenFile; }
 
 }  // namespace platform
 
@@ -134,44 +231,33 @@ std::u16string LoadState() {
   if (folder.empty()) return {};
   RemoveStaleTemps(folder);
 
-  // Opened without blocking: a pipe at the path would otherwise hold the start until some
-  // writer came along. Only a regular file is read; anything else reads as no state.
-  const int fd = open(platform::StateFilePath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
+  const std::string path = folder + "/" + kStateName;
   std::string bytes;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxStateBytes) {
-    bytes.resize(static_cast<size_t>(kMaxStateBytes) + 1);
-    size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = read(fd, &bytes[got], bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    // A file that grew past the cap while we read it is treated like any oversized file.
-    bytes.resize(got > static_cast<size_t>(kMaxStateBytes) ? 0 : got);
-  }
-  close(fd);
+  const int error = ReadStateFile(path, bytes);
+  KeepFromSaves(path, error != 0);
+  if (error != 0) ReportStateFault(path, error, true);
   return platform::FromUtf8(bytes);
 }
 
 namespace {
 
-// The atomic write itself (see SAFETY): 0, or -1 when the old file was kept.
+// The atomic write itself (see SAFETY): 0, or the reason it failed and the old file was kept.
 int WriteStateFile(const std::string& folder, const std::u16string& state) {
-  if (!MakeFolders(folder)) return -1;
+  if (const int error = MakeFolders(folder)) return error;
 
   const std::string temp = folder + "/" + kTempPrefix + std::to_string(getpid());
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
+  if (fd < 0) return LastError();
   const std::string bytes = platform::ToUtf8(state);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temp.c_str(), (folder + "/" + kStateName).c_str()) != 0) {
+  int error = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : LastError();
+  if (fsync(fd) != 0 && error == 0) error = LastError();
+  if (close(fd) != 0 && error == 0) error = LastError();
+  if (error == 0 && rename(temp.c_str(), (folder + "/" + kStateName).c_str()) != 0) {
+    error = LastError();
+  }
+  if (error != 0) {
     unlink(temp.c_str());
-    return -1;
+    return error;
   }
   // The rename must reach the disk too, or a power loss could bring back the old state.
   const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -180,6 +266,14 @@ int WriteStateFile(const std::string& folder, const std::u16string& state) {
     close(dir);
   }
   return 0;
+}
+
+// A write, and the player told when it fails: 0, or -1 when the old file was kept.
+int WriteAndReport(const std::string& folder, const std::u16string& state) {
+  const int error = WriteStateFile(folder, state);
+  if (error == 0) return 0;
+  ReportStateFault(folder + "/" + kStateName, error, false);
+  return -1;
 }
 
 // ---- Writer thread ------------------------------------------------------------------------
@@ -207,7 +301,7 @@ void WriterLoop(Writer* w) {
     w->waiting = false;
     w->writing = true;
     hold.unlock();
-    const int result = WriteStateFile(folder, text);
+    const int result = WriteAndReport(folder, text);
     hold.lock();
     w->writing = false;
     w->lastResult = result;
@@ -226,18 +320,20 @@ void AfterForkChild() { g_writer = new Writer; }  // the old one's waiters do no
 int SaveState(const std::u16string& state) {
   std::string folder = platform::StateFolder();
   if (folder.empty()) return -1;
+  if (KeptFromSaves(folder + "/" + kStateName)) return -1;  // LoadState has said why
   static const bool forkSafe = pthread_atfork(BeforeFork, AfterForkParent, AfterForkChild) == 0;
   (void)forkSafe;
   std::u16string text = state;  // copied before taking the lock, which the writer shares
   Writer* w = g_writer;
   std::lock_guard<std::mutex> hold(w->lock);
+  if (!w->running) w->running = platform::StartDetachedThread([w] { WriterLoop(w); });
+  if (!w->running) {  // no writer to be had: the save is written before the game goes on
+    w->lastResult = WriteAndReport(folder, text);
+    return w->lastResult;
+  }
   w->folder.swap(folder);
   w->text.swap(text);
   w->waiting = true;
-  if (!w->running) {
-    std::thread(WriterLoop, w).detach();
-    w->running = true;
-  }
   w->wake.notify_one();
   return 0;
 }

@@ -9,7 +9,7 @@
 // The widgets are immediate-mode: the owning screen calls them once per update, each call
 // records its drawing, tests the pointer and the controls, and acts at once. They keep nothing
 // of their own: the list's highlight, the page and the curtain slide live in QELO_MenuPos
-// (kMenuListSel, kMenuPage, kMenuSlide), the press latch is kdis[0].
+// (kMenuListSel, kMenuPage, kMenuSlide), the press latch is kdis[kKdisMenu].
 //
 // The list's press latch, down held over updates N..N+1 (the ImGui-style frame table):
 //

@@ -5,9 +5,10 @@
 // [SECTION] In-game overlay   InGame
 // [SECTION] End banner        GameOver
 //
-// InGame toggles QELO_Paused (menu control, latched by kdis[20]; a press near the top-left
-// corner, latched by mdis[0]) and resets the pause menu's column (QELO_MenuPos 41, 42) and the
-// toy's rally (`paused` 0, 1, 2, 8, 9) in every update that is not paused. GameOver counts
+// InGame toggles QELO_Paused (menu control, latched by kdis[kKdisPauseKey]; a press near the
+// top-left corner, latched by mdis[kMdisPointer]) and resets the pause menu's column
+// (kMenuPauseX, kMenuPauseIdle) and the toy's rally (`paused` kToyPaddle, kToyBallX, kToyBallY,
+// kToyRally, kToyBest) in every update that is not paused. GameOver counts
 // QELO_EndofGame and clears it, with QELO_EndReason, when the banner is over.
 // ============================================================================================
 #include <algorithm>

@@ -6,10 +6,11 @@
 // [SECTION] Screen            EnterName
 //
 // Edits QELO_Username[0..12] in place (code = character - 32, 0 a blank). The cursor is
-// QELO_MenuPos[47]; kdis[0] is the latch of cursor moves, delete, advance and finish, and
-// kdis[1], kdis[2] are the repeat countdown and interval of a held up or down.
+// QELO_MenuPos[kOptsTarget]; kdis[kKdisMenu] is the latch of cursor moves, delete, advance and
+// finish, and kdis[kKdisRepeatCount], kdis[kKdisRepeatInterval] are the repeat countdown and
+// interval of a held up or down.
 //
-// Repeat timing of a held up or down (from rest, kdis[1] = 0, kdis[2] = 30):
+// Repeat timing of a held up or down (from rest, countdown 0, interval 30):
 //   update N+0   step     countdown 30, next interval 15
 //   update N+30  step     countdown 15, next interval 2
 //   update N+45  step     countdown 2,  interval stays 2

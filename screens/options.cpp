@@ -6,17 +6,19 @@
 // [SECTION] Rows       Option
 // [SECTION] Screen     Options
 //
-// Owns QELO_MenuPos[46..49] (velocity, target, position, selection) and the latches kdis[30..34],
-// kdis[38] and kdis[47] while the screen is open (names in options.h). Edits QELO_Set in place;
+// Owns QELO_MenuPos kOptsVelocity, kOptsTarget, kOptsScroll, kOptsSelected (core/menu_slots.h)
+// and the kdis latches kOptsLatchAct .. kOptsPress, kKdisClose and kOptsAutoScrollOff while the
+// screen is open (options.h). Edits QELO_Set in place;
 // the settings take effect at once and are saved when the screen closes.
 //
 // Latch timing of one pointer press on a row that is not yet selected:
-//   update N+0  press on the band   row selected, kdis[34] = 1, kdis[33] = 1, click (98)
+// (press = kdis[kOptsPress], toggle = kdis[kOptsLatchToggle])
+//   update N+0  press on the band   row selected, press = toggle = 1, click (98)
 //   update N+1  still held          nothing: the press has already acted
-//   update N+k  released            kdis[34] = kdis[33] = 0
-//   next press  on the words        the on/off value flips once (kdis[33] again 1)
-// A press that starts on an already selected row leaves kdis[34] at 0 and becomes a drag
-// (kdis[34] = -1) unless it lands on a notch (-2) or on the words (1).
+//   update N+k  released            press = toggle = 0
+//   next press  on the words        the on/off value flips once (toggle again 1)
+// A press that starts on an already selected row leaves press at 0 (kPressFree) and becomes a
+// drag (kPressDrag) unless it lands on a notch (kPressNotch) or on the words (kPressSelected).
 // ============================================================================================
 #include "screens/options.h"
 

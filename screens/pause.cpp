@@ -6,9 +6,10 @@
 // [SECTION] Paddle toy   spin, paddle, serve, contact, trail, counter
 // [SECTION] Buttons      the column, its keys, its actions and its slide
 //
-// Owns QELO_MenuPos 40 (highlighted option), 41 (column x), 42 (idle updates), 43 (options icon
-// angle) and the toy's float array `paused`; InGame resets 41, 42 and the rally whenever play is
-// not paused. kdis[1] is this screen's press latch.
+// Owns QELO_MenuPos kMenuPauseSel, kMenuPauseX, kMenuPauseIdle, kMenuPauseCog (core/menu_slots.h)
+// and the toy's float array `paused` (screens/screens.h); InGame resets the column's x, its idle
+// count and the rally whenever play is not paused. kdis[kKdisPauseMenu] is this screen's press
+// latch.
 //
 // The toy advances the shared random generator at every contact, bounce and serve, so the
 // generator's state after a pause depends on how the toy was played.
@@ -33,15 +34,12 @@ using namespace screens;
 
 namespace {
 
-float SinD(float deg) { return std::sin(deg * kDegToRadF); }
-float CosD(float deg) { return std::cos(deg * kDegToRadF); }
-
 // The toy's circle, centred right of the middle.
 float CircleX() { return static_cast<float>(jscrw - 256); }
 float CircleY() { return static_cast<float>(jscrh) * 0.5f; }
 // The point of bearing `deg` (clockwise from straight up) on the circle.
-float OnCircleX(float deg) { return CircleX() + kToyRadius * SinD(deg); }
-float OnCircleY(float deg) { return CircleY() - kToyRadius * CosD(deg); }
+float OnCircleX(float deg) { return CircleX() + kToyRadius * KitSinDegF(deg); }
+float OnCircleY(float deg) { return CircleY() - kToyRadius * KitCosDegF(deg); }
 
 float& Trail(int i, int field) { return paused[kToyTrail + kToyTrailStride * i + field]; }
 constexpr int kTrailBearing = 0;
@@ -87,8 +85,8 @@ void Rings(int ms) {
 void FloatingTitle(int ms) {
   ResetDraw();
   static const String paused = u"Paused";
-  const float x = CircleX() + 64.0f * SinD(static_cast<float>(ms / 40));
-  const float y = CircleY() - 32.0f * CosD(static_cast<float>(ms / 30));
+  const float x = CircleX() + 64.0f * KitSinDegF(static_cast<float>(ms / 40));
+  const float y = CircleY() - 32.0f * KitCosDegF(static_cast<float>(ms / 30));
   Text(x, y, paused, 1.0f, 1.0f, static_cast<float>(ms) * 0.25f, 16.0f);
 }
 
@@ -118,8 +116,8 @@ void ServeIfOut() {
   paused[kToyBallY] = static_cast<float>(jscrh / 2);
   const float a = static_cast<float>(Rnd(0.0f, 360.0f));
   const float p = static_cast<float>(Rnd(1.0f, 2.5f));
-  paused[kToyVelX] = p * SinD(a);
-  paused[kToyVelY] = -p * CosD(a);
+  paused[kToyVelX] = p * KitSinDegF(a);
+  paused[kToyVelY] = -p * KitCosDegF(a);
   paused[kToyBest] = std::max(paused[kToyBest], paused[kToyRally]);
   paused[kToyRally] = 0.0f;
 }
@@ -130,8 +128,8 @@ void Bounce(float u) {
   const float p = (paused[kToyServe] - 1.5f) + 1.5f * u;
   PlaySFX(kSfxMove);
   const float back = paused[kToyPaddle] + 180.0f;
-  paused[kToyVelX] = p * SinD(back);
-  paused[kToyVelY] = -p * CosD(back);
+  paused[kToyVelX] = p * KitSinDegF(back);
+  paused[kToyVelY] = -p * KitCosDegF(back);
   paused[kToyServe] += 0.1f;
   paused[kToyRally] += 1.0f;
   const int c = static_cast<int>(paused[kToyRally]);

@@ -8,7 +8,7 @@
 // [SECTION] Play panel     ShowScores
 //
 // Reads QELO_Score, QELO_OnScore, QELO_OnName, QELO_LastPlay, QELO_LastRank and the difficulty
-// list's highlight; writes only the displayed score of each player's record (plr slot 53).
+// list's highlight; writes only the displayed score of each player's record (kPlrShownScore).
 // ============================================================================================
 #include <cmath>
 #include <string>
@@ -27,8 +27,8 @@ using namespace screens;
 
 namespace {
 
-// The player record's fields (kPlrStride, kPlrScore, kPlrShownScore): world/layout.h.
-constexpr int kRowChars = 8;
+// The player record's fields (kPlrStride, kPlrScore, kPlrShownScore): world/layout.h; a row's
+// width (kBoardRowChars): core/score_table.h.
 
 // ============================================================================================
 // [SECTION] Number texts
@@ -44,14 +44,14 @@ void PlainNumber(int v, String& out) {
 void ScoreRowText(int v, String& out) {
   static String digits;
   PlainNumber(v, digits);
-  out.assign(kRowChars, u' ');
+  out.assign(kBoardRowChars, u' ');
   out += digits;
-  out.erase(0, out.size() - kRowChars);
+  out.erase(0, out.size() - kBoardRowChars);
 }
 
 // A highlighted row sways: three units in x over 1080 ms, one in y over 1620 ms.
-float SwayX() { return 3.0f * std::sin(static_cast<float>(Millisecs()) / 3.0f * kDegToRadF); }
-float SwayY() { return -std::cos(static_cast<float>(Millisecs()) / 4.5f * kDegToRadF); }
+float SwayX() { return 3.0f * KitSinDegF(static_cast<float>(Millisecs()) / 3.0f); }
+float SwayY() { return -KitCosDegF(static_cast<float>(Millisecs()) / 4.5f); }
 
 // The difficulty the list highlights, or 0 when its highlight is outside the list.
 int HighlightedDifficulty() {

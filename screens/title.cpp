@@ -12,7 +12,6 @@
 // ============================================================================================
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "core/controls.h"
 #include "core/controls_layout.h"
@@ -135,7 +134,6 @@ constexpr TitleAction kRowsA[] = {kActStart, kActOptions, kActCredits, kActQuit}
 constexpr TitleAction kRowsAPlus[] = {kActStart, kActName, kActOptions, kActCredits, kActQuit};
 constexpr TitleLayout kLayoutA = {1.0f, 48, 48, 192, 144};
 constexpr TitleLayout kLayoutAPlus = {0.75f, 40, 40, 200, 160};
-constexpr int kMaxTitleRows = 5;
 
 const String& TitleLabel(TitleAction action) {
   static const String start = u"Start Game", options = u"Options", credits = u"Credits",
@@ -186,8 +184,10 @@ void TitleAct(TitleAction action) {
 
 // One update of the title column. Unlike the difficulty list it does not wrap around, and its
 // latch watches up, down, button 1, button 2 and the pointer only. The Quit row, always the last
-// of `rows`, exists only when HasQuit is 1.
-void TitleColumn(GameMenus* game, const TitleAction* rows, int count, const TitleLayout& layout) {
+// of `rows`, exists only when HasQuit is 1. The press flags are sized by the row table itself, so
+// a row added to a table can never write past them.
+template <int count>
+void TitleColumn(GameMenus* game, const TitleAction (&rows)[count], const TitleLayout& layout) {
   const int shown = HasQuit == 1 ? count : count - 1;
   const int last = shown - 1;
   const int y0 = jscrh - (HasQuit != 0 ? layout.topWithQuit : layout.topWithoutQuit);
@@ -196,7 +196,7 @@ void TitleColumn(GameMenus* game, const TitleAction* rows, int count, const Titl
 
   ResetDraw();
   if (layout.scale != 1.0f) SetSize(layout.scale);
-  bool hit[kMaxTitleRows] = {};
+  bool hit[count] = {};
   for (int k = 0; k <= last; ++k) {
     const float y = static_cast<float>(y0 + layout.pitch * k);
     hit[k] = game->TBut(x, y, TitleLabel(rows[k]), k == sel ? 1 : 0, layout.rowHeight) != 0;
@@ -235,11 +235,11 @@ void TitleColumn(GameMenus* game, const TitleAction* rows, int count, const Titl
 }  // namespace
 
 int GameMenus::Menu_A() {
-  TitleColumn(this, kRowsA, static_cast<int>(std::size(kRowsA)), kLayoutA);
+  TitleColumn(this, kRowsA, kLayoutA);
   return 0;
 }
 
 int GameMenus::Menu_A_Plus() {
-  TitleColumn(this, kRowsAPlus, static_cast<int>(std::size(kRowsAPlus)), kLayoutAPlus);
+  TitleColumn(this, kRowsAPlus, kLayoutAPlus);
   return 0;
 }

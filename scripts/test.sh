@@ -3,6 +3,7 @@
 # end-to-end tests) and a sanitizer build (address, undefined) of the unit and scenario tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/check_layers.sh  # the game's includes keep to their layers: seconds, so first
 bash scripts/setup.sh
 jobs=$(nproc)
 

@@ -21,13 +21,13 @@ constexpr float kCellEmpty = 0.0f;
 constexpr float kCellWall = 1.0f;
 
 // ---- plr: player 1 and the level's numbers -----------------------------------------------
+// Slots not named here are not used: game start clears the whole array.
 constexpr int kPlrStride = 100;
 constexpr int kPlrX = 1;            // position in game units
 constexpr int kPlrY = 2;
 constexpr int kPlrHeading = 5;      // degrees, 0 up, 90 right, clockwise
 constexpr int kPlrWanted = 6;       // wanted heading, from the control direction
 constexpr int kPlrScore = 50;
-constexpr int kPlrUnused51 = 51;    // cleared at game start, read by nothing
 constexpr int kPlrTally = 52;       // +1 per pickup taken, hit and kill
 constexpr int kPlrShownScore = 53;  // eased toward the score by the score panel
 constexpr int kPlrAmmo = 59;
@@ -71,7 +71,16 @@ constexpr int kPartLife = 7;         // 1 at birth, down to 0
 constexpr int kPartValue = 8;        // kind 3: floor line; kind 10: points shown; else 0..15
 constexpr int kPartColour = 9;       // palette entry of Ink
 
-constexpr int kPartKindScore = 10;   // the score pop-up
+// Kinds: how a particle moves, which image it shows and how fast it fades.
+constexpr int kPartKindSmoke = 1;      // rises faster and faster, drifts sideways, grows
+constexpr int kPartKindDrop = 2;       // falls
+constexpr int kPartKindBounce = 3;     // falls and bounces up from its floor line
+constexpr int kPartKindSpark = 4;      // flies straight on (a hit's burst)
+constexpr int kPartKindSparkDrag = 5;  // a spark that slows down
+constexpr int kPartKindScore = 10;     // the score pop-up
+constexpr int kPartKindSmokeSlow = 11;  // smoke rising at half the pace and lasting twice as long
+
+constexpr float kGimmeNoPopUp = -3717.0f;  // Gimme at this x adds the points without a pop-up
 
 // ---- astar: background stars ------------------------------------------------------------------
 constexpr int kStarStride = 10;
@@ -85,7 +94,8 @@ constexpr int kStarSpin = 6;
 
 // ---- Image slots and sounds of play -------------------------------------------------------------
 constexpr int kImgSprites = 1;  // frames 0 enemy, 1 pickup, 2 player
-constexpr int kImgTiles = 2;    // frames 0 empty, 1 wall; the same pair at 5, 10, 15, 20
+constexpr int kImgTiles = 2;    // frames 0 empty, 1 wall: tile set 0; sets 1..4 repeat the pair
+constexpr int kTileSetFrames = 5;  // frames from one tile set to the next
 constexpr int kFrameEnemy = 0;
 constexpr int kFramePickup = 1;
 constexpr int kFramePlayer = 2;

@@ -32,8 +32,8 @@ struct KindLook {
   float lifeLoss;
 };
 
-constexpr int kImgPartSmoke = 72;  // kinds 1 and 11
-constexpr int kImgPartSpark = 71;  // kinds 4 and 5
+constexpr int kImgPartSmoke = 72;  // the smoke kinds
+constexpr int kImgPartSpark = 71;  // the spark kinds
 constexpr int kImgPartDot = 70;    // everything else
 
 }  // namespace
@@ -43,19 +43,21 @@ int ThrowParticle(float x, float y, int kind, int colour, float angle, float spe
   p[kPartKind] = static_cast<float>(kind);
   p[kPartX] = x;
   p[kPartY] = y;
-  p[kPartVX] = static_cast<float>(std::sin(Radians(angle)) * speed);
-  p[kPartVY] = static_cast<float>(-std::cos(Radians(angle)) * speed);
+  p[kPartVX] = static_cast<float>(KitSinDeg(angle) * speed);
+  p[kPartVY] = static_cast<float>(-KitCosDeg(angle) * speed);
   p[kPartLife] = 1.0f;
   p[kPartAngle] = static_cast<float>(Rnd(0.0f, 360.0f));
   p[kPartSpin] = static_cast<float>(Rnd(-3.0f, 3.0f));
   p[kPartValue] = static_cast<float>(std::floor(Rnd(0.0f, 15.99f)));
-  if (kind == 3) p[kPartValue] = static_cast<float>(y + Rnd(-16.0f, 16.0f));  // the floor line
+  if (kind == kPartKindBounce) {
+    p[kPartValue] = static_cast<float>(y + Rnd(-16.0f, 16.0f));  // its floor line
+  }
   p[kPartColour] = static_cast<float>(colour);
   return 0;
 }
 
 int Gimme(int points, float x, float y, int player) {
-  if (x != -3717.0f) {
+  if (x != kGimmeNoPopUp) {
     float* p = NextRecord();
     p[kPartKind] = static_cast<float>(kPartKindScore);
     p[kPartX] = x;
@@ -88,31 +90,31 @@ int DoParticles() {
     const float life = p[kPartLife];
     KindLook look{kImgPartDot, 1.0f, 0.02f};
     switch (kind) {
-      case 1:
-      case 11: {
-        const bool slow = kind == 11;
+      case kPartKindSmoke:
+      case kPartKindSmokeSlow: {
+        const bool slow = kind == kPartKindSmokeSlow;
         p[kPartVY] -= static_cast<float>(slow ? Rnd(0.0125f, 0.05f) : Rnd(0.025f, 0.1f));
         p[kPartVX] *= static_cast<float>(Rnd(0.95f, 0.98f));
         const int m = Millisecs();
-        p[kPartX] += static_cast<float>(0.3 * std::sin(Radians(m / 24 + 35 * r)));
+        p[kPartX] += static_cast<float>(0.3 * KitSinDeg(m / 24 + 35 * r));
         look = {kImgPartSmoke, 5.0f - 4.0f * life, slow ? 0.01f : 0.02f};
         break;
       }
-      case 2:
+      case kPartKindDrop:
         p[kPartVY] += static_cast<float>(Rnd(0.1f, 0.25f));
         p[kPartVX] *= static_cast<float>(Rnd(0.95f, 0.98f));
         look = {kImgPartDot, 0.3f, 0.02f};
         break;
-      case 3:
+      case kPartKindBounce:
         p[kPartVY] += static_cast<float>(Rnd(0.15f, 0.3f));
         if (p[kPartY] > p[kPartValue]) p[kPartVY] = static_cast<float>(-Rnd(2.5f, 4.0f));
         p[kPartVX] *= static_cast<float>(Rnd(0.985f, 0.999f));
         look = {kImgPartDot, 0.3f, 0.02f};
         break;
-      case 4:
+      case kPartKindSpark:
         look = {kImgPartSpark, 0.3f, 0.015f};
         break;
-      case 5:
+      case kPartKindSparkDrag:
         p[kPartVX] *= static_cast<float>(Rnd(0.92f, 0.96f));
         p[kPartVY] *= static_cast<float>(Rnd(0.92f, 0.96f));
         look = {kImgPartSpark, 0.5f, 0.015f};

@@ -44,9 +44,6 @@ namespace {
 
 ScorePanelCall g_scorePanel = nullptr;  // installed by the application (ShowScores)
 
-float SinDeg(float degrees) { return static_cast<float>(std::sin(Radians(degrees))); }
-float CosDeg(float degrees) { return static_cast<float>(std::cos(Radians(degrees))); }
-
 // Distance of a cell, 0 (unreached) beyond the laid-out cells.
 float CellDist(int x, int y) { return InCells(x, y) ? grid[CellIndex(x, y) + kCellDist] : 0.0f; }
 
@@ -113,8 +110,8 @@ namespace {
 // [SECTION] Light
 // ============================================================================================
 
-// Every lit cell loses 0.05 of light per update and is drawn while it has some; light above 1
-// (several rays in one update) drops to 0.95. `frameOffset` picks the tile set of the update.
+// Fades every cell's light (rules.h: kLightFade) and draws the cells that keep some.
+// `frameOffset` picks the tile set of the update.
 void FadeAndDrawTiles(int frameOffset) {
   const float W = world::CellsW(), H = world::CellsH(), tile = world::Tile();
   for (int x = 0; static_cast<float>(x) <= W && x < kGridRowCells; ++x) {
@@ -123,13 +120,13 @@ void FadeAndDrawTiles(int frameOffset) {
       float& light = cell[kCellLight];
       bool draw;
       if (light > 1.0f) {
-        light = 0.95f;
+        light = kLightAfterGlare;
         draw = true;
       } else if (light >= 0.0f) {
-        light -= 0.05f;
+        light -= kLightFade;
         draw = light > 0.0f;
       } else {
-        light = -0.05f;
+        light = kLightDark;
         draw = false;
       }
       if (draw) {
@@ -141,31 +138,33 @@ void FadeAndDrawTiles(int frameOffset) {
   }
 }
 
-// 49 rays, 1.5 degrees apart about the heading, each up to 32 - |k|/2 half-cell steps. A ray
-// lights each cell it crosses toward a target that falls with the step and the ray's angle,
-// and stops at the first wall (which it lights fully). Every step draws one random value, also
-// at a point off the laid-out cells (the far edge of a level of fractional size): that point
-// is skipped and the ray steps on, so only a wall ends a ray early.
+// The cone of light (rules.h): rays fanned about the heading, each lighting the cells it crosses
+// toward a target that falls with the step and the ray's angle, and stopping at the first wall
+// (which it lights fully). Every step draws one random value, also at a point off the laid-out
+// cells (the far edge of a level of fractional size): that point is skipped and the ray steps
+// on, so only a wall ends a ray early.
 void CastLight() {
   const float W = world::CellsW(), H = world::CellsH(), tile = world::Tile();
   const float px = plr[kPlrX] / tile, py = plr[kPlrY] / tile;
-  for (int k = -24; k <= 24; ++k) {
-    const float angle = plr[kPlrHeading] + 1.5f * static_cast<float>(k);
-    const float sn = SinDeg(angle), cs = CosDeg(angle);
-    const float limit = 32.0f - std::fabs(0.5f * static_cast<float>(k));
+  for (int k = -kConeSideRays; k <= kConeSideRays; ++k) {
+    const float angle = plr[kPlrHeading] + kConeRaySpacing * static_cast<float>(k);
+    const float sn = static_cast<float>(KitSinDeg(angle));
+    const float cs = static_cast<float>(KitCosDeg(angle));
+    const float limit = kConeReach - std::fabs(kConeRayShortening * static_cast<float>(k));
     const int ak = std::abs(k);
     for (int s = 0; static_cast<float>(s) <= limit; ++s) {
       const float u = static_cast<float>(Rnd());
-      const float x = px + 0.5f * static_cast<float>(s) * sn;
-      const float y = py - 0.5f * static_cast<float>(s) * cs;
+      const float x = px + kConeStep * static_cast<float>(s) * sn;
+      const float y = py - kConeStep * static_cast<float>(s) * cs;
       if (x <= -1.0f || y <= -1.0f || x >= W + 1.0f || y >= H + 1.0f) continue;
       const int cx = static_cast<int>(x), cy = static_cast<int>(y);
       if (!InCells(cx, cy)) continue;
       float* cell = grid + CellIndex(cx, cy);
       const bool wall = IsWallType(cell[kCellType]);
-      const float target =
-          wall ? 1.0f : static_cast<float>(36 - s - ak) / 36.0f + 0.015f * u;
-      if (cell[kCellLight] < target) cell[kCellLight] += 0.15f;
+      const float fallOff =
+          static_cast<float>(kConeFalloff - s - ak) / static_cast<float>(kConeFalloff);
+      const float target = wall ? 1.0f : fallOff + kConeShimmer * u;
+      if (cell[kCellLight] < target) cell[kCellLight] += kConeGain;
       if (wall) break;
     }
   }
@@ -204,7 +203,8 @@ void TurnAndWalk() {
   plr[kPlrHeading] += static_cast<float>(turn);
   float stepX = Ending() ? 0.0f : sx, stepY = Ending() ? 0.0f : sy;
   const float x = plr[kPlrX], y = plr[kPlrY];
-  const float sn = SinDeg(plr[kPlrHeading]), cs = CosDeg(plr[kPlrHeading]);
+  const float sn = static_cast<float>(KitSinDeg(plr[kPlrHeading]));
+  const float cs = static_cast<float>(KitCosDeg(plr[kPlrHeading]));
   const int col = ProbeCell(x, tile), row = ProbeCell(y, tile);
   if (WallAt(ProbeCell(x + kWallProbe * sn, tile), row)) stepX = 0.0f;
   if (WallAt(col, ProbeCell(y - kWallProbe * cs, tile))) stepY = 0.0f;
@@ -251,8 +251,8 @@ void Pickup(GamePlay* game, int k) {
   const int cx = static_cast<int>(x / tile), cy = static_cast<int>(y / tile);
   if (InCells(cx, cy)) {
     const float b = std::min(kLightGain * grid[CellIndex(cx, cy) + kCellLight], 1.0f);
-    const float pulse =
-        0.25f + 0.2f * SinDeg(static_cast<float>(90 * k + Millisecs() / 4));
+    const float phase = static_cast<float>(90 * k + Millisecs() / 4);
+    const float pulse = 0.25f + 0.2f * static_cast<float>(KitSinDeg(phase));
     SetSize(1.0f, 1.0f);
     SetRot(0.0f);
     Alpha(std::max(pulse, b));
@@ -288,7 +288,8 @@ void Steer(int a) {
                  kEnemyTurn));
 
   const float length = obj[a + kObjSpeed] * kEnemyStride;
-  const float sn = SinDeg(obj[a + kObjHeading]), cs = CosDeg(obj[a + kObjHeading]);
+  const float sn = static_cast<float>(KitSinDeg(obj[a + kObjHeading]));
+  const float cs = static_cast<float>(KitCosDeg(obj[a + kObjHeading]));
   float dx = length * sn, dy = -length * cs;
   const int probeX = ProbeCell(x + kWallProbe * sn, tile);
   if (IsWallCell(probeX, cy) || (dx < 0.0f && (probeX < 1 || cx < 1)) ||
@@ -308,7 +309,9 @@ void Enemy(GamePlay* game, int a) {
   const float tile = world::Tile();
   if (obj[a + kObjAwake] == 1.0f) Steer(a);
 
-  if (20.0 * Rnd() < 5.0) obj[a + kObjWobble] = static_cast<float>(Rnd(-kEnemyWobble, kEnemyWobble));
+  if (kWobbleDraw * Rnd() < kWobbleBelow) {
+    obj[a + kObjWobble] = static_cast<float>(Rnd(-kEnemyWobble, kEnemyWobble));
+  }
 
   const float x = obj[a + kObjX], y = obj[a + kObjY];
   const int cx = static_cast<int>(x / tile), cy = static_cast<int>(y / tile);
@@ -338,10 +341,10 @@ void Enemy(GamePlay* game, int a) {
 
   if (b > kHitBrightness && kdis[kKdisFireCool] == kFireCoolDown) {
     obj[a + kObjHits] -= 1.0f;
-    for (int n = 0; n < 16; ++n) {
-      const float speed = static_cast<float>(Rnd(2.0f, 5.0f));
-      const float angle = static_cast<float>(plr[kPlrHeading] + Rnd(-12.0f, 12.0f));
-      ThrowParticle(x, y, 4, 4, angle, speed);
+    for (int n = 0; n < kBurstSparks; ++n) {
+      const float speed = static_cast<float>(Rnd(kBurstSpeedMin, kBurstSpeedMax));
+      const float angle = static_cast<float>(plr[kPlrHeading] + Rnd(-kBurstSpread, kBurstSpread));
+      ThrowParticle(x, y, kPartKindSpark, kBurstColour, angle, speed);
     }
     plr[kPlrScore] += kHitPoints;
     plr[kPlrTally] += 1.0f;
@@ -388,10 +391,10 @@ int GamePlay::Game() {
 
   int frameOffset = 0;  // the tiles flicker through other frames in the updates after a shot
   switch (kdis[kKdisFireCool]) {
-    case 82: frameOffset = 5; break;
-    case 81: frameOffset = 10; break;
-    case 84: frameOffset = 15; break;
-    case 87: frameOffset = 20; break;
+    case kFlickerSet1Cool: frameOffset = 1 * kTileSetFrames; break;
+    case kFlickerSet2Cool: frameOffset = 2 * kTileSetFrames; break;
+    case kFlickerSet3Cool: frameOffset = 3 * kTileSetFrames; break;
+    case kFlickerSet4Cool: frameOffset = 4 * kTileSetFrames; break;
     default: break;
   }
 

@@ -18,6 +18,23 @@ constexpr int kAmmoStart = 6;
 constexpr int kAmmoCap = 12;
 constexpr int kFireCoolDown = 90;  // updates after a shot before the next
 
+// ---- The tiles' flicker after a shot ------------------------------------------------------------
+// In four updates after a shot the tiles are drawn from another tile set (layout.h: kImgTiles),
+// picked by the cool-down at the start of the update. A shot sets the cool-down and each update
+// takes one off, so sets 4, 3, 1 and 2 show in the 4th, 7th, 9th and 10th update after the shot.
+constexpr int kFlickerSet1Cool = 82;
+constexpr int kFlickerSet2Cool = 81;
+constexpr int kFlickerSet3Cool = 84;
+constexpr int kFlickerSet4Cool = 87;
+
+// ---- A hit's burst of sparks --------------------------------------------------------------------
+// Every enemy a shot hits throws sparks from where it stands, fanned about the player's heading.
+constexpr int kBurstSparks = 16;
+constexpr float kBurstSpeedMin = 2.0f;  // units an update, drawn first for each spark
+constexpr float kBurstSpeedMax = 5.0f;
+constexpr float kBurstSpread = 12.0f;   // degrees either side of the heading
+constexpr int kBurstColour = 4;         // Ink palette entry (green)
+
 // ---- Pickups ----------------------------------------------------------------------------------
 constexpr float kPickupReach = 24.0f;  // nearer than this on both axes: the player takes it
 constexpr float kPickupPoints = 15.0f;
@@ -34,6 +51,10 @@ constexpr float kEnemySpeedUpMax = 0.75f;
 constexpr float kEnemyStride = 0.25f;    // an enemy walks this share of its speed an update
 constexpr int kEnemyTurn = 3;            // degrees an update toward the wanted heading
 constexpr float kEnemyWobble = 12.0f;    // the drawn wobble, -12 .. 12 degrees
+// Every update each enemy takes one draw u and picks a new wobble when 20 u < 5: one update in
+// four.
+constexpr double kWobbleDraw = 20.0;
+constexpr double kWobbleBelow = 5.0;
 
 // ---- Light and brightness -------------------------------------------------------------------
 // An object shows 2.5 times its cell's light, at most 1. An enemy shown brighter than
@@ -42,6 +63,27 @@ constexpr float kEnemyWobble = 12.0f;    // the drawn wobble, -12 .. 12 degrees
 constexpr float kLightGain = 2.5f;
 constexpr float kWakeBrightness = 0.1f;
 constexpr float kHitBrightness = 0.25f;
+
+// Every update a lit cell loses kLightFade, and is drawn while it keeps some. Light above 1
+// (several rays in one update) drops to kLightAfterGlare; a dark cell is held at kLightDark.
+constexpr float kLightFade = 0.05f;
+constexpr float kLightAfterGlare = 0.95f;
+constexpr float kLightDark = -0.05f;
+
+// ---- The cone of light --------------------------------------------------------------------------
+// Rays -kConeSideRays .. kConeSideRays, kConeRaySpacing degrees apart about the heading. A ray
+// steps kConeStep cells at a time, up to step kConeReach for the middle ray and
+// kConeRayShortening less for each ray further out. Each cell it crosses gains kConeGain while
+// its light is below the target, (kConeFalloff - step - |ray|) / kConeFalloff plus up to
+// kConeShimmer at random, so the light fades toward the cone's tip and edges and shimmers.
+constexpr int kConeSideRays = 24;            // 49 rays in all
+constexpr float kConeRaySpacing = 1.5f;      // degrees
+constexpr float kConeStep = 0.5f;            // cells
+constexpr float kConeReach = 32.0f;          // steps
+constexpr float kConeRayShortening = 0.5f;   // steps per ray away from the middle
+constexpr int kConeFalloff = 36;             // step + |ray| at which the target reaches 0
+constexpr float kConeShimmer = 0.015f;
+constexpr float kConeGain = 0.15f;
 
 // ---- Difficulties 1 (Easy), 2 (Normal), 3 (Hard); any other plays as Easy --------------------
 constexpr int kEnemiesEasy = 7, kEnemiesNormal = 11, kEnemiesHard = 17;

@@ -11,6 +11,7 @@ class GamePlay {
   int GetLev();               // a fresh level and its objects (world/level.cpp)
   int Seek();                 // the distance field's next phase
   int MoveMe(int a);          // moves object record a to a free cell
+  // Cell helpers kept as part of the kit; the level and play routines test cells themselves.
   int isSolid(float v);       // 1 for a wall cell type
   int Put(int x, int y, float v);
   int Game();                 // one update of play (world/play.cpp)
@@ -22,6 +23,8 @@ using ScorePanelCall = int (*)(int, int, int, int, int, int);
 void SetScorePanel(ScorePanelCall panel);
 
 int WhichWayDoIGo(float from, float to, int lo, int hi);
+// Dist, EndGame, FreeObj and FlushGame are kept as part of the kit; nothing in this game calls
+// them (game start, the level builder and play do the same work inline).
 float Dist(float x1, float y1, float x2, float y2);
 int EndGame(int reason);
 int FreeObj(int count, int stride);
@@ -33,14 +36,15 @@ int FlushGame(int grid, int plrs, int objs);
 int ResetStars();
 
 int ThrowParticle(float x, float y, int kind, int colour, float angle, float speed);
+// Kept as part of the kit; nothing in this game calls it (play adds points without a pop-up).
 int Gimme(int points, float x, float y, int player);
 int DoParticles();
 
 namespace world {
 
 // ---- Cells ----------------------------------------------------------------------------------
-// The laid-out cells run over x = 0..W and y = 0..H (W = plr[61], H = plr[62], possibly
-// fractional). Anything beyond them counts as a wall and is never read or written.
+// The laid-out cells run over x = 0..W and y = 0..H (W = plr[kPlrCellsW], H = plr[kPlrCellsH],
+// possibly fractional). Anything beyond them counts as a wall and is never read or written.
 
 inline float CellsW() { return plr[kPlrCellsW]; }
 inline float CellsH() { return plr[kPlrCellsH]; }
@@ -58,7 +62,7 @@ inline bool IsWallCell(int x, int y) {
   return !InCells(x, y) || IsWallType(grid[CellIndex(x, y) + kCellType]);
 }
 
-// ---- Level statistics (read by tests and benchmarks) ------------------------------------------
+// ---- Level statistics (read by the tests) ------------------------------------------------
 struct LevelStats {
   int maxTries = 0;   // the most draws one placement of the last level needed
   int rebuilds = 0;   // levels thrown away because their objects could not be placed

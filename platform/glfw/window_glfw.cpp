@@ -7,7 +7,9 @@
 //   joypads, run one to four fixed updates (a longer backlog is dropped). While the window has
 //   lost the focus after having had it, the loop renders but does not update; OnResume follows
 //   each return of the focus, and the audio pauses meanwhile. Closing the window ends the
-//   program at once with status 0, without a call into the game.
+//   program at once with status 0, without a call into the game; so do SIGTERM (a logout, a
+//   shutdown), SIGINT (Ctrl+C) and SIGHUP (the terminal closed), taken on the game's thread at
+//   the next loop turn.
 //
 // CONFIGURATION
 //   kWindowWidth/Height  the window at start (catching up: pacing.h)
@@ -16,6 +18,7 @@
 //   GLFW 3.3 (window, context, keys, mouse, gamepads, timer), gl/renderer.h, devices.h, the
 //   input snapshot of internal.h, the focus latch (focus.h).
 // ============================================================================================
+#include <signal.h>
 #include <time.h>
 
 #include <cstdio>
@@ -44,12 +47,15 @@ struct WindowState {
 };
 WindowState W;
 
+// Set by a quit signal; read by the loop once a turn.
+volatile sig_atomic_t g_quitAsked = 0;
+
 void SleepSeconds(double seconds) {
   if (seconds <= 0.0) return;
   timespec ts;
   ts.tv_sec = static_cast<time_t>(seconds);
   ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
-  while (nanosleep(&ts, &ts) != 0) {
+  while (nanosleep(&ts, &ts) != 0 && g_quitAsked == 0) {
   }
 }
 
@@ -102,10 +108,28 @@ void PollJoypads() {
   }
 }
 
+// ---- Quitting ------------------------------------------------------------------------------
 
+// A quit signal is a plain quit, as closing the window is. The handler only notes it: the way
+// out waits for the save in flight and closes the audio device, which only the game's thread
+// may do. A signal the program was started ignoring (nohup, a background job) stays ignored.
+void OnQuitSignal(int /*signal*/) { g_quitAsked = 1; }
 
-void QuitIfClosed() {
-  if (glfwWindowShouldClose(W.window)) Error(u"");  // status 0, nothing saved, no game call
+void CatchQuitSignals() {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // other threads' calls carry on
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+void QuitIfAsked() {
+  // Status 0 and no game call; Error lets a save still being written reach the disk first.
+  if (glfwWindowShouldClose(W.window) || g_quitAsked != 0) Error(u"");
 }
 
 }  // namespace
@@ -165,6 +189,7 @@ void OpenWindow(int width, int height) {
 }
 
 void Run() {
+  CatchQuitSignals();
   OpenWindow(kWindowWidth, kWindowHeight);
 
   App* app = TheApp();
@@ -180,7 +205,7 @@ void Run() {
 
     SleepSeconds(W.focus.suspended ? period : pacer.next - glfwGetTime());
     glfwPollEvents();
-    QuitIfClosed();
+    QuitIfAsked();
     PollJoypads();
 
     const double now = glfwGetTime();

@@ -8,6 +8,7 @@
 #include "app/mygame.h"
 #include "core/controls_layout.h"
 #include "core/globals.h"
+#include "platform/headless/headless.h"
 #include "platform/http.h"
 #include "platform/platform.h"
 #include "platform/state_store.h"
@@ -96,6 +97,31 @@ TEST(GameEnd, LatestFiveShiftEveryGameAndGamesAreCounted) {
   EXPECT_EQ(QELO_LastRank, -1);
   EXPECT_EQ(Latest(1), (std::vector<int>{5, 70, 60, 50, 40}));
   EXPECT_EQ(QELO_Set[5], 8);
+}
+
+// The end of a game reaches the disk: the next start of the game reads the score, its tally and
+// the count of games back, whichever difficulty was played.
+TEST(GameEnd, TheNextStartReadsTheFinishedGameBack) {
+  struct Case {
+    int type;
+    float score, tally;
+  } cases[] = {{1, 120, 3}, {2, 455, 9}, {3, 2015, 31}};
+  // A run of the game up to the title: the start reads the saved state.
+  auto start = [] {
+    bbInit();
+    bbMain();
+    platform::headless::Create(TheGame());
+  };
+  for (const Case& c : cases) {
+    platform::ClearState();
+    start();
+    EndWith(c.type, c.score, c.tally);
+    start();  // a new run: nothing in memory but what it reads from the disk
+    EXPECT_EQ(Best(c.type)[0], static_cast<int>(c.score)) << c.type;
+    EXPECT_EQ(Tallies(c.type)[0], static_cast<int>(c.tally)) << c.type;
+    EXPECT_EQ(Latest(c.type)[0], static_cast<int>(c.score)) << c.type;
+    EXPECT_EQ(QELO_Set[5], 1) << c.type;
+  }
 }
 
 // A score request goes out after the first game, every fifth game after it, and any game that

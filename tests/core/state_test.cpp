@@ -2,6 +2,7 @@
 // and the player's name and identity.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -374,6 +375,30 @@ TEST(Identity, NewUserWritesTheDefaultNameAndAddsTheTimePart) {
   EXPECT_EQ(MyUserID().size(), 17u);
 }
 
+// The identity's last three digits are floor(u x 999.99) of the first draw u after seeding
+// from the clock, so they run from 000 to 999 and are the same for the same millisecond.
+TEST(Identity, RandomDigitsComeFromTheFirstDrawOfTheClockSeed) {
+  const struct {
+    int clock;
+    int32_t digits;  // reference first draws of the clock seed
+  } cases[] = {
+      {0, 541},    // u = 0.54170537
+      {445, 0},    // u = 0.00053793
+      {63, 999},   // u = 0.99992210
+      {45, 868},   // u = 0.86900306: 868.99 (times 1000 it would be 869)
+  };
+  for (const auto& c : cases) {
+    bbInit();
+    platform::headless::Reset();
+    platform::headless::SetTime(c.clock);
+    QELO_UserIDB = 0;
+    NewUser();
+    // The time part adds whole thousands: the random part is what is left.
+    EXPECT_EQ(QELO_UserIDB % 1000, c.digits) << "clock " << c.clock;
+    EXPECT_EQ(MyUserID().substr(14), NumberText(1000 + c.digits).substr(1)) << "clock " << c.clock;
+  }
+}
+
 // The three checksums as written, worked out by hand for a small state (game number 530, so
 // the moduli are 1530 and 23 x 530 + 1237 = 13427), and a block written by hand loaded back.
 TEST_F(SavedState, ChecksumsWorkedOutByHand) {
@@ -405,4 +430,37 @@ TEST_F(SavedState, ChecksumsWorkedOutByHand) {
     EXPECT_EQ(QELO_Score[40], String(check) == u"5092" ? 7 : 0) << "check " << NumberFromText(check);
     EXPECT_EQ(QELO_Score[5], 100);
   }
+}
+
+// A state file this run cannot open (left by a run as another user): the game starts on defaults
+// with a fresh identity, and its saves leave the player's file exactly as it was, so the name,
+// identity and scores are all there once the file can be read again.
+TEST_F(SavedState, AStateThatCannotBeOpenedIsNeverSavedOver) {
+  FillEverything();
+  const std::vector<int32_t> scores = Scores();
+  Save();
+  ASSERT_EQ(platform::FlushState(), 0);
+  const String kept = LoadState();
+
+  platform::SetStateOpener([](const char*, int) {
+    errno = EACCES;
+    return -1;
+  });
+  testing::internal::CaptureStderr();
+  Fresh();
+  Load();
+  EXPECT_EQ(MyName(), u"Enter Name   ");
+  EXPECT_NE(QELO_UserIDA, 20240229);
+  QELO_Score[0] = 12345;
+  Save();
+  platform::FlushState();
+  testing::internal::GetCapturedStderr();
+  platform::SetStateOpener(nullptr);
+
+  EXPECT_TRUE(LoadState() == kept) << "the file was saved over";
+  Fresh();
+  Load();
+  EXPECT_EQ(QELO_UserIDA, 20240229);
+  EXPECT_EQ(QELO_UserIDB, 235959999);
+  EXPECT_EQ(Scores(), scores);
 }

@@ -3,8 +3,8 @@
 # sound (effect 96, started at loading step 5) must be heard near the start, after a moment of
 # silence, and the title that follows must be quiet again. A second run lends the window's focus
 # to another window for a second: the sound pauses and then plays on to its end. Every way of
-# quitting (F4, closing the window, the title's Quit) closes the device first, so the wave file
-# ends with its header complete.
+# quitting (F4, closing the window, the title's Quit, SIGTERM) closes the device first, so the
+# wave file ends with its header complete.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -48,7 +48,7 @@ PY
 }
 
 # One run of the game until the wave writer has recorded six seconds (loading takes about a
-# second, the loading sound a little over two), then a quit ($QUIT_BY: F4, close or title);
+# second, the loading sound a little over two), then a quit ($QUIT_BY: F4, close, title or term);
 # leaves the samples in $raw. An argument names a function to run once the window is there.
 record() {
   rm -f "$out" "$raw"
@@ -59,6 +59,7 @@ record() {
   e2e_running || e2e_fail "the game ended by itself"
   case "${QUIT_BY:-F4}" in
     close) e2e_close_window ;;
+    term) kill -TERM "$E2E_GPID" ;;
     title)
       e2e_wait_shot title "the end of loading" e2e__past_loading
       e2e_tap Down Down Down Down Down Return  # no wrap-around: the bottom row, Quit
@@ -205,7 +206,7 @@ awk -v a="$first_start" -v b="$first_end" -v c="$second_start" -v d="$second_end
   e2e_fail "heard ${first_start}-${first_end}s and ${second_start}-${second_end}s of a ${length}s sound"
 
 # ---- The other ways of quitting close the device too -------------------------------------------
-for QUIT_BY in close title; do
+for QUIT_BY in close title term; do
   record
   e2e_log "quit by $QUIT_BY: the wave header is complete"
 done

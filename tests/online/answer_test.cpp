@@ -97,36 +97,49 @@ TEST_F(ScoreAnswer, TagAloneOrTagWithTextBehindIt) {
   EXPECT_EQ(QELO_OnScore[20], 500);
 }
 
-TEST_F(ScoreAnswer, ScorePiecesReadByTheAtoiRule) {
+// Score pieces are read by the atoi rule. A score the board cannot show whole (negative, or more
+// digits than its rows hold) reads as 0, an empty entry, like a piece without a number; the row's
+// name is read all the same.
+TEST_F(ScoreAnswer, ScorePiecesReadByTheAtoiRuleWithinWhatTheBoardShows) {
   const struct {
     String piece;
     int32_t score;
   } cases[] = {
-      {u"120abc", 120}, {u"-45", -45}, {u"", 0}, {u"abc", 0}, {u" 7", 7},
-      {u"99999999999", INT32_MAX},
+      {u"120abc", 120}, {u"", 0}, {u"abc", 0}, {u" 7", 7}, {u"+5", 5},
+      {u"99999999", 99999999}, {u"0000000099999999", 99999999},
+      {u"100000000", 0}, {u"99999999999", 0},
+      {u"-45", 0}, {u"-2147483648", 0}, {u"-0", 0},
   };
   for (const auto& c : cases) {
+    QELO_OnScore[20] = 77;
+    QELO_OnName[20].clear();
     game->ManageOnline(u"OnlineScores{head{n{" + c.piece + u"{");
     EXPECT_EQ(QELO_OnScore[20], c.score) << platform::ToUtf8(c.piece);
+    EXPECT_EQ(QELO_OnName[20], u"n") << platform::ToUtf8(c.piece);
   }
 }
 
-// Names are taken as they come, odd characters and all, up to the length the board has room
-// for; a longer one (only a broken or hostile server sends one) keeps its beginning.
-TEST_F(ScoreAnswer, NamesAreKeptToWhatTheBoardShows) {
-  const String odd = String(u"  \u00e9\u4e2d\uFFFD") + String(1, u'\0') + u"x ";
+// Names keep their printable characters, odd ones and all, up to the length the board has room
+// for; control characters and a longer name can only come from a broken or hostile server.
+TEST_F(ScoreAnswer, NamesKeepWhatTheBoardShows) {
+  const String odd = u"  \u00e9\u4e2d\uFFFD\u00acx \u00a0";
+  const String controls = String(u"\0\x01\t\n\r\x1b\x1f\x7f\x80\x8e\x9b\x9f", 12);
   const struct {
     String name, kept;
   } cases[] = {
       {odd, odd},
       {u"THIRTEENCHARS", u"THIRTEENCHARS"},
-      {u"Sixteen letters!", u"Sixteen letters!"},
-      {u"Seventeen letters", u"Seventeen letter"},
-      {odd + String(5000, u'w'), odd + String(16 - odd.size(), u'w')},
+      {u"Fourteen chars", u"Fourteen chars"},
+      {u"Fifteen letters", u"Fifteen letter"},
+      {u"A" + controls + u"da", u"Ada"},
+      {controls + u"Fourteen" + controls + u" chars" + controls + u"!", u"Fourteen chars"},
+      {odd + String(5000, u'w'), odd + String(14 - odd.size(), u'w')},
+      {String(3000, u'\u4e2d'), String(14, u'\u4e2d')},
+      {controls, u""},
   };
   for (const auto& c : cases) {
     game->ManageOnline(u"OnlineScores{head{" + c.name + u"{5{x{y{" + c.name + u"{6{");
-    EXPECT_EQ(QELO_OnName[20], c.kept) << c.name.size() << " characters";
+    EXPECT_EQ(QELO_OnName[20], c.kept) << platform::ToUtf8(c.name);
     EXPECT_EQ(QELO_OnName[21], c.kept) << "every rank";
     EXPECT_EQ(QELO_OnScore[21], 6) << "the pieces after a long name are read as before";
   }

@@ -32,6 +32,18 @@ struct ImageLoadTest : testing::Test {
     EXPECT_NE(stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4), 0);
     return platform::FromUtf8(path);
   }
+  // A whole PNG file of a w x h picture, as bytes.
+  static std::string PngBytes(int w, int h) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4, 200);
+    std::string out;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+          static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                     static_cast<size_t>(size));
+        },
+        &out, w, h, 4, rgba.data(), w * 4);
+    return out;
+  }
   std::string dir;
 };
 
@@ -57,7 +69,24 @@ TEST_F(ImageLoadTest, RelativePathsAreLookedUpInTheDataFolder) {
   EXPECT_FLOAT_EQ(image->handleX, 0);  // flags 0: top-left handle
 }
 
+// Refused files load no picture and never crash; each is named on one line of standard error.
 TEST_F(ImageLoadTest, MissingCorruptOrNonPngFilesGiveNoImage) {
+  int files = 0;
+  auto refused = [&](const std::string& bytes, const std::string& what) {
+    const std::string path = dir + "/bad" + std::to_string(++files) + ".png";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    // The reader first on its own: a crash in it reports to the real standard error.
+    platform::gl::DecodedPicture picture;
+    EXPECT_FALSE(platform::gl::DecodePngFile(path, &picture)) << what;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadImage(platform::FromUtf8(path), 1, 1, 1, 1), nullptr) << what;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << what << ": " << err;
+    EXPECT_NE(err.find(path), std::string::npos) << what << ": " << err;
+  };
   EXPECT_EQ(LoadImage(platform::FromUtf8(dir + "/none.png"), 8, 8, 1, 1), nullptr);
   struct Case {
     const char* what;
@@ -81,13 +110,31 @@ TEST_F(ImageLoadTest, MissingCorruptOrNonPngFilesGiveNoImage) {
                                           "\1\0\x18\0\0\0\0\0\4\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
                                           "\xff\x80\x40\0", 58)},
   };
+  for (const Case& c : cases) refused(c.bytes, c.what);
+  // A real picture without its end chunk, cut 1 to 4 bytes into the checksum of its last
+  // chunk: the pixel data is all there, the chunk is not.
+  const std::string whole = PngBytes(3, 3);
+  constexpr size_t kEndChunk = 12;
+  for (size_t cut = 1; cut <= 4; ++cut) {
+    refused(whole.substr(0, whole.size() - kEndChunk - cut),
+            "cut " + std::to_string(cut) + " bytes into the last checksum");
+  }
+}
+
+// The widest and tallest picture taken is 4096 pixels a side: a damaged header must not make
+// the decoder ask for more.
+TEST_F(ImageLoadTest, PicturesUpTo4096PixelsASideAreTaken) {
+  struct Case {
+    int w, h;
+    bool taken;
+  } cases[] = {{4096, 1, true}, {4097, 1, false}, {1, 4096, true}, {1, 4097, false}};
   for (const Case& c : cases) {
-    const std::string path = dir + "/bad.png";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
-    std::fclose(f);
-    EXPECT_EQ(LoadImage(platform::FromUtf8(path), 1, 1, 1, 1), nullptr) << c.what;
+    const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+    testing::internal::CaptureStderr();  // a refused picture is named there
+    Image* image = LoadImage(WritePng(name, c.w, c.h), 1, 1, 1, 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(image != nullptr, c.taken) << c.w << " x " << c.h;
+    FreeImage(image);
   }
 }
 

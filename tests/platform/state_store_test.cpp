@@ -1,5 +1,6 @@
-// The saved-state store: where it lives, what bad files read as, and that a save interrupted by a
-// kill or a full disk leaves the previous state whole.
+// The saved-state store: where it lives, what bad files read as, that a save interrupted by a
+// kill or a full disk leaves the previous state whole, that failures are named on standard error,
+// and that a state file the game cannot read is never saved over.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +74,22 @@ int SaveNow(const std::u16string& state) {
   const int handed = SaveState(state);
   const int written = platform::FlushState();
   return handed < 0 ? handed : written;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The lines of captured standard error that name `path` (each line the game writes is one
+// report).
+std::vector<std::string> LinesNaming(const std::string& err, const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream text(err);
+  for (std::string line; std::getline(text, line);) {
+    if (line.find(path) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -168,6 +188,7 @@ TEST_F(StateStore, APipeAtTheStatePathReadsAsNoStateAndIsReplaced) {
 
 TEST_F(StateStore, FullDiskKeepsThePreviousState) {
   ASSERT_EQ(SaveNow(u"old state"), 0);
+  const std::string errFile = home_ + "/stderr";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -175,14 +196,21 @@ TEST_F(StateStore, FullDiskKeepsThePreviousState) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(SaveNow(BigState(1)) < 0 ? 0 : 1);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || dup2(err, 2) < 0) _exit(2);
+    const bool failed = SaveNow(BigState(1)) < 0 && SaveNow(BigState(2)) < 0;
+    _exit(failed ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save reported failure";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed saves reported failure";
   EXPECT_EQ(LoadState(), u"old state");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"state"});
+  // Two saves failed the same way: one line says so, naming the file and the reason.
+  const std::vector<std::string> lines = LinesNaming(FileBytes(errFile), platform::StateFilePath());
+  ASSERT_EQ(lines.size(), 1u) << FileBytes(errFile);
+  EXPECT_NE(lines[0].find(std::strerror(EFBIG)), std::string::npos) << lines[0];
 }
 
 // A child saves two alternating states in a loop and is killed at a random moment, many times
@@ -214,4 +242,97 @@ TEST_F(StateStore, KilledInTheMiddleOfSavingLeavesAWholeState) {
   }
   // The kills did land inside saves (otherwise the test proved nothing).
   EXPECT_GT(killedMidWrite, 0);
+}
+
+// Saves that cannot happen: the game goes on, the old file (if any) stays, and standard error
+// names the state file and the reason in one line per reason, however many saves meet it.
+TEST_F(StateStore, FailedSavesAreNamedOncePerReason) {
+  struct Case {
+    const char* what;
+    std::string dataHome;  // XDG_DATA_HOME for the case
+    bool folderAtStatePath;
+    int reason;
+  };
+  const Case cases[] = {
+      {"the state folder cannot be made", home_ + "/file", false, ENOTDIR},
+      {"a folder stands where the state file goes", home_, true, EISDIR},
+  };
+  std::ofstream(home_ + "/file") << "not a folder";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("XDG_DATA_HOME", c.dataHome.c_str(), 1);
+    if (c.folderAtStatePath) {
+      ASSERT_EQ(mkdir(platform::StateFolder().c_str(), 0700), 0);
+      ASSERT_EQ(mkdir(platform::StateFilePath().c_str(), 0700), 0);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_LT(SaveNow(u"first"), 0);
+    EXPECT_LT(SaveNow(u"second"), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> lines = LinesNaming(err, platform::StateFilePath());
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_NE(lines[0].find(std::strerror(c.reason)), std::string::npos) << lines[0];
+    EXPECT_EQ(LoadState(), u"");
+  }
+}
+
+namespace {
+
+// Opens as another user's state file would: refused.
+int OpenRefused(const char*, int) {
+  errno = EACCES;
+  return -1;
+}
+// Opens the file, but in a way that every read of it fails, as on a failing disk.
+int OpenUnreadable(const char* path, int) { return open(path, O_WRONLY | O_CLOEXEC); }
+
+}  // namespace
+
+// A state file that is there but cannot be opened or read may hold the player's identity, name
+// and scores: it reads as no state, one line names it, and no save of the run replaces it.
+TEST_F(StateStore, AStateThatCannotBeReadIsNamedAndNeverSavedOver) {
+  struct Case {
+    const char* what;
+    platform::StateOpener opener;  // nullptr: the real open(2)
+    bool symlinkLoop;              // the path is a link to itself: open(2) fails for anyone
+    int reason;
+  };
+  const Case cases[] = {
+      {"another user's file", OpenRefused, false, EACCES},
+      {"a file whose reads fail", OpenUnreadable, false, EBADF},
+      {"a link that leads nowhere", nullptr, true, ELOOP},
+  };
+  const std::string path = platform::StateFilePath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ClearState();
+    ASSERT_EQ(SaveNow(u"QELO_v2.0|the player's own state"), 0);
+    if (c.symlinkLoop) {
+      ASSERT_EQ(unlink(path.c_str()), 0);
+      ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);
+    }
+    const std::string before = FileBytes(path);
+    platform::SetStateOpener(c.opener);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadState(), u"");
+    EXPECT_LT(SaveNow(u"QELO_v2.0|defaults"), 0);
+    EXPECT_EQ(LoadState(), u"");
+    EXPECT_LT(SaveState(u"QELO_v2.0|defaults again"), 0);
+    EXPECT_THROW(Error(u""), platform::headless::ExitRequest);
+    const std::string err = testing::internal::GetCapturedStderr();
+    platform::SetStateOpener(nullptr);
+
+    const std::vector<std::string> lines = LinesNaming(err, path);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_NE(lines[0].find(std::strerror(c.reason)), std::string::npos) << lines[0];
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), c.symlinkLoop) << "the file at the path was replaced";
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"state"});
+    if (!c.symlinkLoop) {
+      EXPECT_EQ(LoadState(), u"QELO_v2.0|the player's own state") << "kept, and read again";
+    }
+  }
 }

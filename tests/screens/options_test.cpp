@@ -280,6 +280,12 @@ TEST_F(OptionsTest, KeysStepTheMusicVolumeWithinItsRangeAndButtonsSwapTheEnds) {
       {kKeyX, true, 10, 0, 1},       // button 2: the lowest becomes the highest
       {kKeyX, false, 10, 0, 0},
       {kKeyLeft, true, 9, 1, 0},
+      {kKeyLeft, false, 9, 0, 0},
+      {kKeyLeft, true, 8, 1, 0},
+      {kKeyLeft, false, 8, 0, 0},
+      {kKeyLeft, true, 7, 1, 0},
+      {kKeyLeft, false, 7, 0, 0},
+      {kKeyZ, true, 0, 0, 1},        // button 1 between the ends: the lowest, too
   };
   for (const Tick& t : ticks) {
     hl::SetKey(t.key, t.hold);

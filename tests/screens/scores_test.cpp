@@ -1,9 +1,11 @@
 // The score displays: the play panel's targets and easing, the menus' local and online boards.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "core/globals.h"
 #include "core/menu_slots.h"
+#include "online/online.h"
 #include "screens/screens.h"
 #include "screens_fixture.h"
 
@@ -193,6 +195,35 @@ TEST_F(ScoresTest, BoardsByArgumentsOnlineAnswerAndHighlight) {
   }
   ASSERT_EQ(empties.size(), 4u);
   for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(empties[k - 1], y0 + 46 + 38 * k - 0.5f);
+}
+
+// On the difficulty list the local board is centred on the right edge and the online board on
+// the left one. Names of the widest characters, as the answer reader keeps them, end before the
+// list's rows start (a quarter of the screen's width), also while their rows sway right.
+TEST_F(ScoresTest, WidestOnlineNamesEndBeforeTheDifficultyList) {
+  QELO_MenuPos[kMenuListCount] = 3;
+  QELO_MenuPos[kMenuListSel] = 0;
+  QELO_Score[20] = 500;  // every online row holds the local best: all of them sway
+  platform::headless::SetTime(270);  // the sway's right end
+  String pairs, buttons;
+  for (int k = 0; k < 100; ++k) {
+    pairs += u"\u00acW";  // a control glyph: two characters, one picture, 56 units
+    buttons += u"\u009eW";  // a control character that draws a button glyph
+  }
+  const String names[] = {String(13, u'\u4e2d') + String(100, u'W'), pairs, buttons,
+                          String(100, u'W'), String(100, u'*')};
+  constexpr float kHalfFrame = 32 * 0.45f;  // a glyph's frame is 64 units wide, at the name's scale
+  for (const String& name : names) {
+    String answer = u"OnlineScores{head";
+    for (int k = 0; k < 5; ++k) answer += u"{" + name + u"{500{x{y";
+    GameOnline().ManageOnline(answer);
+    Begin(Nothing());
+    Draw_Scoreboard(static_cast<float>(jscrw), static_cast<float>(jscrh - 190), 0, 1);
+    float right = 0.0f;
+    for (const auto& r : Images(QELO_Font)) right = std::max(right, r.x + kHalfFrame);
+    EXPECT_GT(right, 128.0f) << "past the board's picture: " << platform::ToUtf8(name);
+    EXPECT_LE(right, jscrw * 0.25f) << platform::ToUtf8(name);
+  }
 }
 
 TEST_F(ScoresTest, NoRowsForAHighlightOutsideTheList) {

@@ -301,6 +301,28 @@ TEST(Play, LightConeLightsAheadAndStopsAtWalls) {
   EXPECT_FLOAT_EQ(light(55, 37), (before > 1.0f ? 0.95f : before - 0.05f));
 }
 
+// The cone's light falls off with the ray's angle as well as with the distance: after one
+// update the outermost rays (36 degrees off the heading) light only about six and a half cells,
+// while the middle ray still lights eight cells out and beyond.
+TEST(Play, LightFallsOffTowardTheConesEdge) {
+  struct Case {
+    float offset, cells;  // degrees off the heading, cells out from the player
+    bool lit;
+  } cases[] = {
+      {0, 8, true}, {0, 12, true}, {36, 5, true}, {-36, 5, true}, {36, 8, false}, {-36, 8, false},
+  };
+  OpenLevel();
+  Update(false);
+  const float px = plr[kPlrX] / 8, py = plr[kPlrY] / 8;
+  for (const Case& c : cases) {
+    const double a = (plr[kPlrHeading] + c.offset) * M_PI / 180;
+    const int x = static_cast<int>(px + c.cells * std::sin(a));
+    const int y = static_cast<int>(py - c.cells * std::cos(a));
+    EXPECT_EQ(Cell(x, y)[kCellLight] > 0.0f, c.lit)
+        << c.offset << " degrees, " << c.cells << " cells: " << Cell(x, y)[kCellLight];
+  }
+}
+
 // In a level of fractional size (an 800 x 450 window: H 56.25, no wall on the last row) the
 // rays that run off the laid-out cells skip those points and step on: with no wall in the
 // way, every step of the 49 rays takes one random value, so every later draw of the game

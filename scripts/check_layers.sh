@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Checks the includes of the game's own layers (core, world, online, screens, app); fails on any
+# of the includes below, naming its file and line:
+#   - a path with "..": it steps out of the layer's include root (a quoted include searches the
+#     including file's folder first, so "../world/layout.h" would reach a higher layer);
+#   - a header of a library the platform wraps (GLFW, GL, OpenAL, curl, stb): the game reaches
+#     them only through platform/platform.h;
+#   - a platform header other than platform/platform.h: the backends' headers bring those
+#     libraries in with them.
+# The platform itself, tools/, tests/ and bench/ are free of these rules.
+#   bash scripts/check_layers.sh [ROOT]     ROOT: the checkout to check (default: this one)
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+include='^\s*#\s*include(_next)?\s*'
+rules=(
+  "a path with '..'|${include}[<\"]([^>\"]*/)?\.\.(/|[>\"])"
+  "a library the platform wraps|${include}[<\"](GLFW|GL|GLES[0-9]*|EGL|KHR|AL|curl|stb)/"
+  "a library the platform wraps|${include}[<\"]([^>\"]*/)?stb_[^>\"/]*[>\"]"
+  "a platform header other than platform/platform.h|${include}[<\"]platform/(?!platform\.h[>\"])"
+)
+found=0
+for rule in "${rules[@]}"; do
+  if hits=$(grep -rnP --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inc' \
+      "${rule#*|}" core world online screens app); then
+    while IFS= read -r hit; do printf '%s    <- %s\n' "$hit" "${rule%%|*}"; done <<<"$hits"
+    found=1
+  fi
+done
+if [ "$found" = 1 ]; then
+  echo "layer check: the includes above break the layers (see scripts/check_layers.sh)"
+  exit 1
+fi
+echo "layer check: the game's includes keep to their layers"
