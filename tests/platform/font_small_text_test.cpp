@@ -51,7 +51,8 @@ const unsigned char* Texel(const Image& image, int n, int x, int y) {
 }
 
 // The level a minifying draw reads under the renderer's filter (linear within the nearest
-// level): level 0 up to half an octave of minification, then the nearest whole octave.
+// level, set where platform/gl/renderer.cpp creates a texture): level 0 up to half an octave
+// of minification, then the nearest whole octave. A change of that filter belongs here too.
 int LevelFor(float texelsPerPixel, int levels) {
   const float lod = std::log2(texelsPerPixel);
   if (lod <= 0.5f) return 0;
