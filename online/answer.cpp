@@ -19,8 +19,8 @@
 
 namespace {
 
-// Control characters: C0, DEL and C1. The font has no picture for most of them, and the
-// codes 128..159 draw its button glyphs; all of them move the pen.
+// Control characters: C0, DEL and C1. Drawn, most are blanks that move the pen, and the codes
+// 128..159 draw the font's button glyphs.
 bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 String BoardName(const String& piece) {

@@ -178,12 +178,6 @@ void SetHttpLimits(const HttpLimits& limits) {
   q.limits = limits;
 }
 
-HttpLimits GetHttpLimits() {
-  Queue& q = TheQueue();
-  std::lock_guard<std::mutex> hold(q.lock);
-  return q.limits;
-}
-
 void DropAsyncEvents() {
   Queue& q = TheQueue();
   std::lock_guard<std::mutex> hold(q.lock);

@@ -15,7 +15,6 @@ struct HttpLimits {
   size_t maxBytes = 64 * 1024;
 };
 void SetHttpLimits(const HttpLimits& limits);
-HttpLimits GetHttpLimits();
 
 // Forgets every request in flight or waiting for delivery: none of them will complete. The
 // headless backend calls it on Reset so that one test's requests never reach the next test.

@@ -60,7 +60,6 @@ struct RendererState {
   int width = 0, height = 0;
   GLuint boundTexture = 0;
   int blend = -1;
-  bool rendering = false;
   ShownFrame shown;  // the picture the window shows, when it came from one fill
 };
 RendererState R;
@@ -263,13 +262,11 @@ void RendererBegin(int width, int height) {
   }
   glViewport(0, 0, width, height);
   g_batch->Begin(&g_sink, R.whiteImage.white, width, height);  // the batch clears
-  R.rendering = true;
   SetDrawingBatch(g_batch);
 }
 
 bool RendererEnd() {
   SetDrawingBatch(nullptr);
-  R.rendering = false;
   if (R.shown.Repeats(*g_batch)) return false;  // the window shows this picture already
   R.shown.Keep(*g_batch);
   g_batch->Flush();
@@ -279,6 +276,5 @@ bool RendererEnd() {
 void RendererForgetShown() { R.shown.Forget(); }
 
 Batch& RenderBatch() { return *g_batch; }
-bool Rendering() { return R.rendering; }
 
 }  // namespace platform::gl

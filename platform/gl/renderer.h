@@ -33,7 +33,6 @@ bool RendererEnd();
 void RendererForgetShown();
 // The batch of the current render (valid between RendererBegin and RendererEnd).
 Batch& RenderBatch();
-bool Rendering();
 
 // Queues `image` for texture creation at the next RendererBegin.
 void QueueTexture(Image* image);

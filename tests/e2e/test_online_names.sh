@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A score server that answers with hostile names and scores: names thousands of characters long,
-# of the widest characters the font lays out (codes it has no advance for, control-glyph pairs),
-# full of control characters, and a score of -2147483648. The online board on the difficulty
+# of the widest characters the font lays out (codes outside its advance table), full of control
+# characters, and a score of -2147483648. The online board on the difficulty
 # list shows each name's beginning in its own column at the left edge, and nothing of the names
 # reaches the difficulty list or the local table; the hostile score is not shown. The list is
 # photographed once before any answer (no online board) and once with the board; outside the

@@ -205,6 +205,25 @@ TEST(DataFiles, FontGlyphsFitTheAdvanceTable) {
   }
 }
 
+TEST(DataFiles, FontArrowsStandOverTheNameBoxAndBesideTheMenuLabels) {
+  // The name entry draws ">" and "<" turned by 90 degrees as its up and down arrows, each
+  // frame's centre on a line 1 unit right of its box's middle: the glyph's height below the
+  // frame's middle becomes its distance right of that line. In a line of text the ">" marks
+  // the chosen menu row and must stay beside the capitals of its label.
+  Picture p = Load("common/bandwidth.png");
+  ASSERT_FALSE(p.rgba.empty());
+  FrameStats caps = Frame(p, 64, 64, 'H' - 32);
+  const double capsMiddle = (caps.y0 + caps.y1 + 1) / 2.0;
+  for (char c : {'>', '<'}) {
+    SCOPED_TRACE(std::string("glyph ") + c);
+    FrameStats st = Frame(p, 64, 64, c - 32);
+    const double middle = (st.y0 + st.y1 + 1) / 2.0;
+    // Within 4 units (a shadow falls half a pixel below the rim), not a third of the box.
+    EXPECT_NEAR(middle - 32 + 1, 0.0, 4.0) << "right of the box's middle, turned";
+    EXPECT_NEAR(middle, capsMiddle, 6.0) << "above or below the capitals' middle";
+  }
+}
+
 TEST(DataFiles, FontHasEveryControlGlyph) {
   Picture p = Load("common/bandwidth.png");
   ASSERT_FALSE(p.rgba.empty());

@@ -15,10 +15,21 @@
 // at most a few pixels, where a letter off the middle of its box shows at once.
 //
 // Vertically the capitals are centred 7 pixels below the frame's middle, about 25 pixels
-// high, descenders still inside the frame. The glyphs are white (the draw colour tints
+// high, descenders still inside the frame. The < and > are centred 2 pixels below it
+// (kArrowsMid): the name entry turns them by 90 degrees into its up and down arrows, which
+// turns their height below the frame's middle into a distance to the right of the box they
+// point at (whose middle is 1 unit left of the arrows' own), while in a line the > marks the
+// chosen menu row beside the capitals of its label. Centred on the frame's middle the arrows
+// would stand exactly over their box but the menu's > would float above its label; at the
+// capitals' middle the arrows would stand a third of a box to the right. Between the two,
+// the arrows stand 3 units right of the middle of their box and the > hangs from the top of
+// the capitals (a < or > in a name stands as much above the middle of its box). The glyphs are white (the draw colour tints
 // them) with a thin dark rim, and heavier than the face's bold (kWeight): the credits' list
 // and the scores to beat draw them at a quarter of their size, where a thinner stroke fades
-// into its rim.
+// into its rim. The extra weight stops where it would leave less than kOpenCounter pixels of
+// paper between two strokes, or the small levels of the texture fill the counters: the zero
+// would read as an 8 and "mm" as a block. For the same reason the zero has no dot in its
+// hollow, and it is a narrow oval beside a round O, with the D narrower still.
 //
 // Frames 96..111 are joypad prompts, 112..127 keyboard keys, for the escape letters
 // J K L I U O Q E F W S A D (in that order from 96 and from 112); 109 and 110 are the dimmed
@@ -40,7 +51,12 @@ constexpr float kEm = 34.0f;          // em size of the glyphs in pixels
 constexpr float kCellLeft = 12.0f;    // frame x where a character's advance cell starts
 constexpr float kWeight = 0.9f;       // pixels added to each side of a stroke
 constexpr float kRim = 1.4f;          // width of the dark rim round a glyph
+constexpr float kOpenCounter = 4.0f;  // pixels of paper kept between two strokes
+constexpr float kZeroWidth = 0.85f;   // the zero's width against the face's
+constexpr float kDWidth = 0.9f;       // the D's width against the face's
+constexpr float kRoundMargin = 2.0f;  // the O's ink is this much narrower than its cell
 constexpr float kCapsMid = 39.0f;     // frame y of the middle of the capitals
+constexpr float kArrowsMid = 34.0f;   // frame y of the middle of < and >
 constexpr int kPromptDrop = 5;        // prompts sit this much below the frame's middle, with the text
 
 // Advance of a character in the game's table (units = pixels at scale 1).
@@ -58,16 +74,56 @@ int AdvanceOf(int code) {
 // Narrow characters come from the proportional face, whose thin letters fit their cells.
 bool UsesProportional(int code) { return AdvanceOf(code) < 22 && code != ' '; }
 
+// How far the edge moves out at each pixel when the strokes are grown by `weight`: the full
+// weight where there is room, less in a narrow counter, so that the paper between two strokes
+// stays kOpenCounter wide (a counter narrower than that already keeps its width). The room at
+// a pixel is the radius of the widest empty disc that covers it, which is half the width of
+// the counter it lies in and large in the open paper round the glyph.
+std::vector<float> StrokeGrowth(const std::vector<float>& sd, int w, int h, float weight) {
+  const float enough = kOpenCounter * 0.5f + weight;  // room beyond this changes nothing
+  std::vector<float> room(sd.size(), 0.0f);
+  for (int qy = 0; qy < h; ++qy)
+    for (int qx = 0; qx < w; ++qx) {
+      // An empty disc round q reaches sd(q); a pixel further than `enough` + 1 from q also
+      // lies in a disc round a point of paper nearer to it, so the search stops there.
+      const float r = std::min(sd[static_cast<size_t>(qy) * w + qx], enough + 1.0f);
+      if (r <= 0) continue;
+      const float value = std::min(r, enough);
+      const int reach = static_cast<int>(r);
+      for (int y = std::max(qy - reach, 0); y <= std::min(qy + reach, h - 1); ++y)
+        for (int x = std::max(qx - reach, 0); x <= std::min(qx + reach, w - 1); ++x) {
+          if ((x - qx) * (x - qx) + (y - qy) * (y - qy) > r * r) continue;
+          float& at = room[static_cast<size_t>(y) * w + x];
+          at = std::max(at, value);
+        }
+    }
+  // A pixel of ink moves with the paper next to it, so that the edge pixels are filled.
+  std::vector<float> growth(sd.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      float r = room[i];
+      if (sd[i] <= 0)
+        for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
+          for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx)
+            r = std::max(r, room[static_cast<size_t>(ny) * w + nx]);
+      growth[i] = std::clamp(r - kOpenCounter * 0.5f, 0.0f, weight);
+    }
+  return growth;
+}
+
 // White glyph with a dark rim and a soft shadow, from a coverage mask of the frame, its
-// strokes grown by `weight` pixels on each side.
+// strokes grown by up to `weight` pixels on each side (StrokeGrowth).
 void PaintLettering(Canvas& sheet, const Mask& m, Rgba fill, Rgba fillLow, float rim, float weight) {
   std::vector<float> sd = DistanceToMask(m);
+  std::vector<float> growth = StrokeGrowth(sd, m.w, m.h, weight);
+  for (size_t i = 0; i < sd.size(); ++i) sd[i] -= growth[i];
   sheet.PaintAll([&](float x, float y) {
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    float d = sd[static_cast<size_t>(iy) * m.w + ix] - weight;
+    float d = sd[static_cast<size_t>(iy) * m.w + ix];
     float inside = Clamp01(0.5f - d);
     float shadowD = d;
-    if (ix > 0 && iy > 0) shadowD = std::min(d, sd[static_cast<size_t>(iy - 1) * m.w + ix - 1] - weight + 0.5f);
+    if (ix > 0 && iy > 0) shadowD = std::min(d, sd[static_cast<size_t>(iy - 1) * m.w + ix - 1] + 0.5f);
     float rimA = Clamp01(rim + 0.5f - d) * 0.9f;
     float shadowA = Clamp01((rim + 2.0f - shadowD) / 2.0f) * 0.35f;
     Rgba dark = Hex(0x0b0810);
@@ -201,10 +257,18 @@ void MakeFont(const std::string& data) {
       float x0, y0, x1, y1;
       face.GlyphBox(code, scale, x0, y0, x1, y1);
       float cellCentre = kCellLeft + AdvanceOf(code) * 0.5f;
-      face.AddGlyph(m, code, scale, cellCentre - (x0 + x1) * 0.5f, kCapsMid + capMid);
+      // The zero and the D are narrower than the face draws them and the O wider, so that the
+      // three stay apart in small text; the zero loses its dot, which fills its hollow there.
+      float widen = 1.0f;
+      if (code == '0') widen = kZeroWidth;
+      if (code == 'D') widen = kDWidth;
+      if (code == 'O') widen = (AdvanceOf(code) - kRoundMargin) / (x1 - x0);
+      float baseline = kCapsMid + capMid;
+      if (code == '<' || code == '>') baseline = kArrowsMid - (y0 + y1) * 0.5f;
+      face.AddGlyph(m, code, scale, cellCentre - (x0 + x1) * 0.5f * widen, baseline, widen, code == '0');
       // A wide stroke in a narrow cell (the grave accent) gets less, so that the glyph with
       // its rim stays within 2 pixels of its cell on either side.
-      weight = std::clamp((AdvanceOf(code) + 4 - (x1 - x0)) * 0.5f - kRim, 0.0f, kWeight);
+      weight = std::clamp((AdvanceOf(code) + 4 - (x1 - x0) * widen) * 0.5f - kRim, 0.0f, kWeight);
     }
     PaintLettering(sheet, m, white, low, kRim, weight);
   }

@@ -1,6 +1,7 @@
 // typeface.cpp — glyph rasterising through stb_truetype (its implementation lives in libstb).
 #include "typeface.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -52,14 +53,52 @@ void Typeface::GlyphBox(int cp, float scale, float& x0, float& y0, float& x1, fl
   y1 = -iy0 * scale;
 }
 
-void Typeface::AddGlyph(Mask& m, int cp, float scale, float x, float y) const {
+namespace {
+
+// The glyph's outlines less the one with the smallest box (the outlines start at each move).
+std::vector<stbtt_vertex> WithoutSmallestOutline(const stbtt_vertex* v, int n) {
+  int smallest = -1, smallestEnd = -1;
+  long smallestArea = 0;
+  for (int start = 0; start < n;) {
+    int end = start + 1;
+    while (end < n && v[end].type != STBTT_vmove) ++end;
+    int bx0 = v[start].x, bx1 = bx0, by0 = v[start].y, by1 = by0;
+    for (int i = start; i < end; ++i) {
+      bx0 = std::min<int>(bx0, v[i].x), bx1 = std::max<int>(bx1, v[i].x);
+      by0 = std::min<int>(by0, v[i].y), by1 = std::max<int>(by1, v[i].y);
+    }
+    const long area = static_cast<long>(bx1 - bx0) * (by1 - by0);
+    if (smallest < 0 || area < smallestArea) smallest = start, smallestEnd = end, smallestArea = area;
+    start = end;
+  }
+  std::vector<stbtt_vertex> kept(v, v + n);
+  if (smallest >= 0) kept.erase(kept.begin() + smallest, kept.begin() + smallestEnd);
+  return kept;
+}
+
+}  // namespace
+
+void Typeface::AddGlyph(Mask& m, int cp, float scale, float x, float y, float widen,
+                        bool withoutInnerMark) const {
+  const float scaleX = scale * widen;
   float fx = x - std::floor(x), fy = y - std::floor(y);
   int x0, y0, x1, y1;
-  stbtt_GetCodepointBitmapBoxSubpixel(&info_, cp, scale, scale, fx, fy, &x0, &y0, &x1, &y1);
+  stbtt_GetCodepointBitmapBoxSubpixel(&info_, cp, scaleX, scale, fx, fy, &x0, &y0, &x1, &y1);
   int gw = x1 - x0, gh = y1 - y0;
   if (gw <= 0 || gh <= 0) return;
   std::vector<unsigned char> bmp(static_cast<size_t>(gw) * gh);
-  stbtt_MakeCodepointBitmapSubpixel(&info_, bmp.data(), gw, gh, gw, scale, scale, fx, fy, cp);
+  if (withoutInnerMark) {
+    stbtt_vertex* outline = nullptr;
+    const int n = stbtt_GetCodepointShape(&info_, cp, &outline);
+    std::vector<stbtt_vertex> kept = WithoutSmallestOutline(outline, n);
+    stbtt_FreeShape(&info_, outline);
+    stbtt__bitmap target{gw, gh, gw, bmp.data()};
+    // As stb_truetype rasterises a glyph itself: the same flatness, offsets and y flip.
+    stbtt_Rasterize(&target, 0.35f, kept.data(), static_cast<int>(kept.size()), scaleX, scale, fx, fy, x0,
+                    y0, 1, nullptr);
+  } else {
+    stbtt_MakeCodepointBitmapSubpixel(&info_, bmp.data(), gw, gh, gw, scaleX, scale, fx, fy, cp);
+  }
   int bx = static_cast<int>(std::floor(x)) + x0, by = static_cast<int>(std::floor(y)) + y0;
   for (int j = 0; j < gh; ++j)
     for (int i = 0; i < gw; ++i) {

@@ -32,8 +32,10 @@ class Typeface {
   float TextWidth(const std::string& s, float scale) const;
 
   // Adds the coverage of a code point to `m`, its origin (pen x, baseline y) at (x, y),
-  // sub-pixel placed.
-  void AddGlyph(Mask& m, int cp, float scale, float x, float y) const;
+  // sub-pixel placed, `widen` times as wide as it is drawn at `scale`. `withoutInnerMark`
+  // leaves out the outline with the smallest box: the dot inside the monospaced faces' zero.
+  void AddGlyph(Mask& m, int cp, float scale, float x, float y, float widen = 1.0f,
+                bool withoutInnerMark = false) const;
   // Adds a whole string starting at pen (x, baseline y); returns the pen's end x.
   float AddText(Mask& m, const std::string& s, float scale, float x, float y) const;
   // Ink bounds of a code point in pixels relative to the pen (x0, y0 top-left; y down).
