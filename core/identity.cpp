@@ -37,7 +37,7 @@ String ZeroPadded(int32_t value, size_t width) {
 
 int NewUser() {
   for (int i = 0; i < 4; ++i) QELO_Username[i] = kDefaultName[i];
-  SeedRnd(-37171650);
+  SeedRnd(kSeedFromClock);
   const DateTime now = GetDate();
   QELO_UserIDA = now.year * 10000 + now.month * 100 + TwoDigits(now.day);
   // Added, not assigned: callers clear it first when a fresh value is wanted. The sum wraps

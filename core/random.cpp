@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t kRndMul = 1664525u;
 constexpr uint32_t kRndAdd = 1013904223u;
 constexpr int kSeedSteps = 21;                 // steps SeedRnd runs before the first draw
-constexpr int32_t kSeedFromClock = -37171650;  // SeedRnd: take the seed from the clock
 constexpr double kUnit = 1.0 / 16777216.0;     // 2^-24
 constexpr float kRandTop = 0.99f;              // Rand's reach past hi, as the float constant
 

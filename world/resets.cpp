@@ -53,7 +53,7 @@ int FlushGame(int grid, int plrs, int objs) {
 // Seeds the generator from the clock, so every level built after it differs, then scatters the
 // background stars around the screen.
 int ResetStars() {
-  SeedRnd(-37171650);
+  SeedRnd(kSeedFromClock);
   for (int n = 0; n < kStars; ++n) {
     float* star = astar + kStarStride * n;
     star[kStarFrame] = static_cast<float>(static_cast<int>(Rnd(15.99f)));
