@@ -17,6 +17,11 @@
 //   empty space between its frames' contents allows, so that no level lets one frame's picture
 //   be filtered into its neighbour's (frames painted to their edges, such as tiles, get none);
 //   the texture is widened and heightened to whole blocks of its smallest level.
+//   A draw reads one level, bilinearly: the smallest level that is still at least as large as
+//   the frame is drawn (SampledLevel). So a picture drawn at half its size or larger (the
+//   title's logo, the artwork, the icons) shows its full-size pixels, as sharp as without
+//   levels, and a smaller one reads a level that is minified by less than half, never a blurred
+//   enlargement of a smaller one.
 // ============================================================================================
 #pragma once
 
@@ -30,6 +35,10 @@ namespace platform::gl {
 
 constexpr int kWhiteRows = 4;
 constexpr int kMaxMipLevels = 5;  // level 0 and four smaller ones, down to 1/16
+// Added to GL's level of detail (log2 of texels per pixel) by the renderer's sampler: with the
+// nearest level chosen, -0.5 turns GL's rounding to the nearest level into rounding down to the
+// larger one.
+constexpr float kLodBias = -0.5f;
 
 // A texture and the coordinates (0..65535) of a white texel in it.
 struct TexelRef {
@@ -84,5 +93,10 @@ bool DecodePngFile(const std::string& path, DecodedPicture* out);
 // frame's centre, else at its top-left corner. False when the frames do not fit in the picture.
 bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, int frameWidth,
                 int frameHeight, int frames, int flags);
+
+// The level (0 .. levels - 1) that the renderer's sampler reads where a picture is drawn with
+// `texelsPerPixel` of its texels across one screen pixel (1 at its own size, 2 at half):
+// GL's choice for linear filtering within the nearest level, biased by kLodBias.
+int SampledLevel(float texelsPerPixel, int levels);
 
 }  // namespace platform::gl

@@ -1,7 +1,8 @@
 // Small text as a player sees it: glyphs of the generated font drawn at the small sizes the
 // game uses in a 640 x 480 window, through the texture levels the platform builds for the font
-// sheet and the level the renderer's filter picks, over a black screen. Look-alike characters
-// must stay apart there ("0:0" must not read "8:8", "Ammo" must not close into a block).
+// sheet and the level the renderer's sampler picks (SampledLevel), over a black screen.
+// Look-alike characters must stay apart there ("0:0" must not read "8:8", "Ammo" must not
+// close into a block).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,15 +51,6 @@ const unsigned char* Texel(const Image& image, int n, int x, int y) {
   return &image.pixels[offset + (static_cast<size_t>(y) * w + x) * 4];
 }
 
-// The level a minifying draw reads under the renderer's filter (linear within the nearest
-// level, set where platform/gl/renderer.cpp creates a texture): level 0 up to half an octave
-// of minification, then the nearest whole octave. A change of that filter belongs here too.
-int LevelFor(float texelsPerPixel, int levels) {
-  const float lod = std::log2(texelsPerPixel);
-  if (lod <= 0.5f) return 0;
-  return std::min(static_cast<int>(std::ceil(lod + 0.5f)) - 1, levels - 1);
-}
-
 // Brightness (0..255, over black) of one glyph drawn `pixels` screen pixels per texel, its
 // frame's left and top edges `phase` of a pixel into the first pixel, as a grid of screen
 // pixels covering the frame.
@@ -77,7 +69,7 @@ Shot Draw(int frame, float pixels, float phaseX, float phaseY) {
   s.pixels = pixels;
   s.w = s.h = static_cast<int>(std::ceil(kGlyph * pixels + 1));
   s.light.assign(static_cast<size_t>(s.w) * s.h, 0.0f);
-  const int level = LevelFor(1.0f / pixels, image.levels);
+  const int level = platform::gl::SampledLevel(1.0f / pixels, image.levels);
   const int perRow = image.width / kGlyph;
   const float fx = static_cast<float>(frame % perRow * kGlyph), fy = static_cast<float>(frame / perRow * kGlyph);
   // A frame's texels span its rectangle less half a texel on each side (see BuildImage).

@@ -355,6 +355,27 @@ TEST(ImageBuild, MipLevelsNeverFilterOneFrameIntoAnother) {
   }
 }
 
+// The level a draw reads is never an enlargement: drawn at half its size or larger (the logo
+// at 0.64 in a 1280 x 720 window, the artwork, the icons) a picture shows its own pixels, and
+// smaller it reads the level with between one and two of its texels across a pixel, so the
+// picture stays as sharp as the window allows and small text does not alias.
+TEST(ImageBuild, DrawsReadTheSmallestLevelNotSmallerThanTheDrawing) {
+  constexpr int kLevels = 5;
+  for (float scale = 1.25f; scale >= 1.0f / 64; scale *= 0.97f) {  // screen pixels per texel
+    SCOPED_TRACE("drawn at " + std::to_string(scale) + " of its size");
+    const int level = platform::gl::SampledLevel(1.0f / scale, kLevels);
+    const float pixelsPerTexel = static_cast<float>(1 << level) * scale;  // of level n
+    if (scale >= 0.5f) {
+      EXPECT_EQ(level, 0);
+    } else if (level < kLevels - 1) {
+      EXPECT_LE(pixelsPerTexel, 1.0f + 1e-4f) << "level " << level << " is drawn enlarged";
+      EXPECT_GT(pixelsPerTexel, 0.5f - 1e-4f) << "level " << level << " is larger than needed";
+    } else {
+      EXPECT_LE(pixelsPerTexel, 1.0f + 1e-4f);  // the smallest level: as small as there is
+    }
+  }
+}
+
 TEST(HeadlessDrawing, DrawImageRecordsOnlyFramesOfARealImage) {
   hl::Reset();
   Image image;
