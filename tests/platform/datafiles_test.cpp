@@ -146,6 +146,31 @@ TEST(DataFiles, MenuBackLayerIsOpaqueAndFrontLayersLetItShowThrough) {
   EXPECT_LT(Frame(p, 1024, 1024, 2).inked, 1024 * 1024 / 2);
 }
 
+// Mean grey along the inner edge of a crawler's abdomen, on its side away from the light (from
+// its right, round below it): a crawler drawn with centre (cx, cy) at scale k in a picture.
+double CrawlerEdgeGrey(const Picture& p, double cx, double cy, double k) {
+  double sum = 0;
+  int n = 0;
+  for (int deg = -60; deg <= 90; deg += 15, ++n) {
+    const double a = deg * 3.14159265358979 / 180;
+    const double x = cx + 7.9 * k * std::cos(a), y = cy + 3 * k + 9.4 * k * std::sin(a);
+    const uint8_t* c = p.At(static_cast<int>(x), static_cast<int>(y));
+    sum += 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+  }
+  return sum / n;
+}
+
+TEST(DataFiles, CrawlersHaveTheirLightRimInPlayOnly) {
+  // Awake crawlers in the dark are drawn dimmed, and a light rim keeps their outline there.
+  // The title artwork is drawn at full brightness: a rim there rings the difficulty list's
+  // cursor, which stands on the large crawler at the front left.
+  Picture gfx = Load("530/gfx.png"), menu = Load("530/menu.png");
+  ASSERT_FALSE(gfx.rgba.empty());
+  ASSERT_FALSE(menu.rgba.empty());
+  EXPECT_GT(CrawlerEdgeGrey(gfx, 18, 19, 1.0), 110) << "the play sprite, frame 0";
+  EXPECT_LT(CrawlerEdgeGrey(menu, 1024 + 160, 800, 4.2), 70) << "the artwork's front layer";
+}
+
 TEST(DataFiles, ShotFlashTilesFadeInTheOrderTheyAreShown) {
   // After a shot the tiles show the frames at offsets 20, 15, 5 and 10 in turn.
   Picture p = Load("530/tile.png");

@@ -65,7 +65,8 @@ void DrawCrawler(Canvas& s, float cx, float cy, float k, const CrawlerLook& look
   });
   // A bright rim round the body: in the dark the game shows an awake crawler at a quarter of
   // its brightness, and only light colours keep its outline readable there.
-  s.StrokeSdf([&](float x, float y) { return body(x, y) + 0.6f * k; }, 1.3f * k, Scaled(look.rim, 1.15f));
+  if (look.lightRim)
+    s.StrokeSdf([&](float x, float y) { return body(x, y) + 0.6f * k; }, 1.3f * k, Scaled(look.rim, 1.15f));
   // Glowing eyes that read in the dark: a hot core in a coloured ring.
   for (int side = -1; side <= 1; side += 2) {
     float ex = X(side * 2.8f), ey = Y(-9.5f);

@@ -15,6 +15,10 @@ namespace assetgen {
 struct CrawlerLook {
   Rgba shell, rim, eye;
   uint32_t seed;
+  // A bright outline round the body, for the play sprites that the game shows dimmed in the
+  // dark. Pictures drawn at full brightness (the title artwork) leave it out: there it would
+  // only ring whatever the menus draw over the crawler.
+  bool lightRim = false;
 };
 // The standard red-eyed crawler.
 CrawlerLook RedCrawler();

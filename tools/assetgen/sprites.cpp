@@ -22,12 +22,13 @@ namespace {
 
 void MakeGfx(const std::string& data) {
   Canvas s = Canvas::Sheet(36, 36, 49, 7);
-  const CrawlerLook crawlers[4] = {
+  CrawlerLook crawlers[4] = {
       RedCrawler(),
       {Hex(0x182a30), Hex(0x4a9aa0), Hex(0xffa020), 12},
       {Hex(0x301818), Hex(0xa05a48), Hex(0xff3060), 13},
       {Hex(0x20242c), Hex(0x7080a0), Hex(0xc040ff), 14},
   };
+  for (CrawlerLook& look : crawlers) look.lightRim = true;  // awake crawlers show dimmed in the dark
   const Rgba gems[4] = {Hex(0x40e8ff), Hex(0xffb030), Hex(0xff4070), Hex(0x70ff80)};
   const Rgba cloaks[4] = {Hex(0x34406c), Hex(0x4a3456), Hex(0x2c4a3e), Hex(0x544034)};
   for (int f = 0; f < 49; ++f) {
