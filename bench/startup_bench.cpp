@@ -34,6 +34,7 @@
 #include "core/globals.h"
 #include "platform/glfw/backend.h"
 #include "platform/internal.h"
+#include "real_game.h"
 
 namespace {
 
@@ -182,13 +183,6 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) return BareWindow();
 
   // A fresh start every run, and the user's own saved state untouched.
-  static char home[] = "/tmp/cg-startup-bench-XXXXXX";
-  if (mkdtemp(home) == nullptr) return 1;
-  setenv("XDG_DATA_HOME", home, 1);
-  setenv("CRUMBLEGUARD_DATA", CG_DATA_DIR, 0);
-
-  platform::glfw::SetRenderProbe(OnRender);
-  bbInit();
-  bbMain();
+  if (!bench::PrepareRealGame("startup-bench", OnRender)) return 1;
   platform::Run();
 }

@@ -185,7 +185,31 @@ TEST(DataFiles, ShotFlashTilesFadeInTheOrderTheyAreShown) {
     EXPECT_GT(l5, l10);
     EXPECT_GT(l10, l0);
   }
-  EXPECT_GT(Frame(p, 12, 12, 1).luminance, Frame(p, 12, 12, 0).luminance + 30) << "walls stand out from the floor";
+  for (int f = 0; f < 25; f += 5)
+    EXPECT_GT(Frame(p, 12, 12, f + 1).luminance, Frame(p, 12, 12, f).luminance + 30)
+        << "walls stand out from the floor, also in the flash at offset " << f;
+}
+
+// The light a tile gives its cell: its pixels' premultiplied grey summed over the 8 x 8 units
+// it is drawn for (the 12 x 12 tile is laid over 12 x 12 units), as a mean grey at full light.
+double CellGrey(const Picture& p, int frame) {
+  double sum = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const uint8_t* c = p.At(frame % 5 * 12 + x, frame / 5 * 12 + y);
+      sum += (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]) * c[3] / 255.0;
+    }
+  return sum / 64;
+}
+
+TEST(DataFiles, LitFloorShowsAtTheLightMostOfItGets) {
+  // The game draws a floor tile at the alpha of its cell's light, and half the lit floor in
+  // play stands below a third of full light. There the floor must still show: a grey of 30 to
+  // 40 vanishes on a bright monitor.
+  Picture p = Load("530/tile.png");
+  ASSERT_FALSE(p.rgba.empty());
+  EXPECT_GE(CellGrey(p, 0) / 3, 50) << "the floor at a third of the light";
+  EXPECT_LT(CellGrey(p, 0), 230) << "the floor leaves room for the walls above it";
 }
 
 // ---- Font -------------------------------------------------------------------------------------

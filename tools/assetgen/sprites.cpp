@@ -60,10 +60,15 @@ void MakeGfx(const std::string& data) {
 // light for the floor, within 4 % for walls, which stand at full light wherever the cone
 // touches them. Its margin takes the colour of the cell's edge.
 //
-// The floor is dark, quiet stone: faint grain and no joints, since anything marked in one
-// floor tile repeats in every cell and reads as a grid. A wall is a raised block: a pale top face, lit edges up and left, a shadowed
-// edge down and right, so that a run of walls reads as a row of blocks and a single wall as a
-// stone standing out of the floor.
+// The floor is quiet stone: faint grain and no joints, since anything marked in one floor tile
+// repeats in every cell and reads as a grid. It is a light sandy brown, because the game draws
+// it at the alpha of the cell's light and that alpha alone makes it dark: half the lit floor in
+// play stands below a third of full light, and a floor painted dark sank there into greys of
+// 20 to 40 that vanish on a bright monitor. (Tiles whose margins overlapped at a visible alpha
+// gave a cell nearly twice its light, as a checker; tiles that add up to one light need about
+// twice the colour to show the floor as bright.) A wall is a raised block, paler still: a
+// cream-white top face, white lit edges up and left, a shadowed edge down and right, so that a
+// run of walls reads as a row of blocks and a single wall as a stone standing out of the floor.
 
 constexpr int kTile = 12;
 constexpr int kCellLo = 2, kCellHi = 10;  // the cell's own pixels: [2, 10) on both axes
@@ -88,26 +93,28 @@ Rgba FloorColour(float x, float y) {
   y = ClampToCell(y);
   float grain = HashUnit(static_cast<int>(x), static_cast<int>(y), 301);
   float n = Fbm(x * 0.7f, y * 0.7f, 302, 2);
-  return Scaled(Mix(Hex(0x5e4f42), Hex(0x6c5a4a), n), 0.97f + 0.06f * grain);
+  return Scaled(Mix(Hex(0xd0ab85), Hex(0xe4bd92), n), 0.97f + 0.06f * grain);
 }
 
 Rgba WallColour(float x, float y) {
   x = ClampToCell(x);
   y = ClampToCell(y);
   float n = Fbm(x * 0.6f + 40, y * 0.6f, 303, 2);
-  Rgba c = Mix(Hex(0xc4ad88), Hex(0xdcc8a2), n);
+  Rgba c = Mix(Hex(0xf6efe0), Hex(0xfef9ee), n);
   // The block's sides, light from the upper left: the outer pixel of each edge.
   float lo = kCellLo + 1.0f, hi = kCellHi - 1.0f;
-  if (x > hi || y > hi) return Mix(c, Hex(0x5a4432), 0.65f);
-  if (x < lo || y < lo) return Mix(c, Hex(0xfff4dc), 0.6f);
+  if (x > hi || y > hi) return Mix(c, Hex(0x5a4432), 0.5f);
+  if (x < lo || y < lo) return Mix(c, Hex(0xffffff), 0.8f);
   return c;
 }
 
 void MakeTile(const std::string& data) {
   Canvas s = Canvas::Sheet(kTile, kTile, 25, 5);
   // Flash strength of each offset: 20 first and brightest, then 15, 5, 10. The flash tints
-  // and brightens floor and walls alike, so the maze keeps its shape in it.
+  // floor and walls alike and brightens the walls more, so the maze keeps its shape in it: the
+  // floor stays clearly below the walls, which reach white.
   const float flash[5] = {0.0f, 0.3f, 0.15f, 0.45f, 0.65f};
+  const float floorGain = 0.1f, wallGain = 0.5f;  // brightening at a flash of 1
   const Rgba flashColour = Hex(0xfff2c8);
   for (int f = 0; f < 25; ++f) {
     s.BeginFrame(f);
@@ -115,7 +122,8 @@ void MakeTile(const std::string& data) {
     bool wall = (f % 5) == 1;
     s.PaintAll([&](float x, float y) {
       Rgba c = wall ? WallColour(x, y) : FloorColour(x, y);
-      c = Scaled(Mix(c, flashColour, flash[group] * 0.45f), 1.0f + 0.5f * flash[group]);
+      c = Scaled(Mix(c, flashColour, flash[group] * 0.45f),
+                 1.0f + (wall ? wallGain : floorGain) * flash[group]);
       return WithAlpha(c, TileCoverage(x, y, wall ? kWallEdge : kFloorEdge));
     });
   }
