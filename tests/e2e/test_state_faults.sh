@@ -11,7 +11,15 @@ e2e_start_x
 
 lines_naming() { grep -c -F "$1" "$E2E_DIR/game.err"; }
 said() { [ "$(lines_naming "$1")" -gt 0 ]; }
-back_on_title() { ! e2e_differs "$1" "$E2E_DIR/title.png" 0.05; }
+# The title is back when its upper part (the logo over the artwork) is: the buttons below it
+# differ by the highlighted row, which the press of Options moved, and crisp text moves more
+# pixels than a share of the whole screen allows.
+TITLE_UPPER="640x240+0+0"
+upper() { convert "$1" -crop "$TITLE_UPPER" +repage "$2"; }
+back_on_title() {
+  upper "$1" "$E2E_DIR/upper.png" && upper "$E2E_DIR/title.png" "$E2E_DIR/title_upper.png" &&
+    ! e2e_differs "$E2E_DIR/upper.png" "$E2E_DIR/title_upper.png" 0.05
+}
 
 # Starts the game (extra arguments as for e2e_start_game), opens the options from the title and
 # closes them again, which saves; then waits for the title to be back.
