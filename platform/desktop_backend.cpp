@@ -64,7 +64,7 @@ class DesktopBackend final : public Backend {
   }
 
   void AdoptImage(Image* image) override { gl::QueueTexture(image); }
-  void ForgetImage(Image* image) override { gl::ForgetImage(image); }
+  void ForgetImage(Image* image) override { gl::RetireTexture(image); }
 
   void AdoptSound(Sound* sound) override {
     al::Upload(sound);

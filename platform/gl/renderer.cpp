@@ -229,7 +229,7 @@ void QueueTexture(Image* image) {
   if (image != nullptr) R.pending.push_back(image);
 }
 
-void ForgetImage(Image* image) {
+void RetireTexture(Image* image) {
   R.pending.erase(std::remove(R.pending.begin(), R.pending.end(), image), R.pending.end());
   if (image->white.texture != 0) R.retired.push_back(image->white.texture);
 }

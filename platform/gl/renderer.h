@@ -38,6 +38,6 @@ Batch& RenderBatch();
 void QueueTexture(Image* image);
 // The picture is about to be freed: it leaves the queue, and its texture (if it has one yet) is
 // deleted at the next RendererBegin.
-void ForgetImage(Image* image);
+void RetireTexture(Image* image);
 
 }  // namespace platform::gl
