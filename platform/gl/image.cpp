@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstring>
 
 #include "platform/files.h"
@@ -229,12 +228,6 @@ bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, 
   }
   AppendMipLevels(image);
   return true;
-}
-
-int SampledLevel(float texelsPerPixel, int levels) {
-  const float lod = std::log2(texelsPerPixel) + kLodBias;
-  if (lod <= 0.5f) return 0;
-  return std::min(static_cast<int>(std::ceil(lod + 0.5f)) - 1, levels - 1);
 }
 
 }  // namespace platform::gl

@@ -18,7 +18,7 @@
 //   be filtered into its neighbour's (frames painted to their edges, such as tiles, get none);
 //   the texture is widened and heightened to whole blocks of its smallest level.
 //   A draw reads one level, bilinearly: the smallest level that is still at least as large as
-//   the frame is drawn (SampledLevel). So a picture drawn at half its size or larger (the
+//   the frame is drawn (kLodBias). So a picture drawn at half its size or larger (the
 //   title's logo, the artwork, the icons) shows its full-size pixels, as sharp as without
 //   levels, and a smaller one reads a level that is minified by less than half, never a blurred
 //   enlargement of a smaller one.
@@ -93,10 +93,5 @@ bool DecodePngFile(const std::string& path, DecodedPicture* out);
 // frame's centre, else at its top-left corner. False when the frames do not fit in the picture.
 bool BuildImage(Image& image, const unsigned char* rgba, int width, int height, int frameWidth,
                 int frameHeight, int frames, int flags);
-
-// The level (0 .. levels - 1) that the renderer's sampler reads where a picture is drawn with
-// `texelsPerPixel` of its texels across one screen pixel (1 at its own size, 2 at half):
-// GL's choice for linear filtering within the nearest level, biased by kLodBias.
-int SampledLevel(float texelsPerPixel, int levels);
 
 }  // namespace platform::gl

@@ -112,7 +112,7 @@ void CreateTexture(Image& image) {
   R.boundTexture = name;
   // Minified draws sample the nearest level bilinearly: blending two levels would double the
   // texture reads of a software rasteriser for a difference hardly seen at fixed draw scales.
-  // The bias makes that the larger of the two nearest levels (SampledLevel, image.h).
+  // The bias makes that the larger of the two nearest levels (kLodBias, image.h).
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   image.levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, kLodBias);

@@ -14,6 +14,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/gl/image.h"
+#include "support/sampled_level.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ Shot Draw(int frame, float pixels, float phaseX, float phaseY) {
   s.pixels = pixels;
   s.w = s.h = static_cast<int>(std::ceil(kGlyph * pixels + 1));
   s.light.assign(static_cast<size_t>(s.w) * s.h, 0.0f);
-  const int level = platform::gl::SampledLevel(1.0f / pixels, image.levels);
+  const int level = testsupport::SampledLevel(1.0f / pixels, image.levels);
   const int perRow = image.width / kGlyph;
   const float fx = static_cast<float>(frame % perRow * kGlyph), fy = static_cast<float>(frame / perRow * kGlyph);
   // A frame's texels span its rectangle less half a texel on each side (see BuildImage).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gl/image.h"
+#include "support/sampled_level.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -363,7 +364,7 @@ TEST(ImageBuild, DrawsReadTheSmallestLevelNotSmallerThanTheDrawing) {
   constexpr int kLevels = 5;
   for (float scale = 1.25f; scale >= 1.0f / 64; scale *= 0.97f) {  // screen pixels per texel
     SCOPED_TRACE("drawn at " + std::to_string(scale) + " of its size");
-    const int level = platform::gl::SampledLevel(1.0f / scale, kLevels);
+    const int level = testsupport::SampledLevel(1.0f / scale, kLevels);
     const float pixelsPerTexel = static_cast<float>(1 << level) * scale;  // of level n
     if (scale >= 0.5f) {
       EXPECT_EQ(level, 0);
