@@ -8,19 +8,24 @@
 //
 // CONFIGURATION
 //   kMaxStateBytes   a file larger than this is not a state the game wrote (a full one is about
-//                    130 KB); it reads as no state at all.
+//                    130 KB): it is never read, and counts as a state that cannot be read.
 //
 // SAFETY
 //   A save writes a temporary file in the same folder, fsyncs it, renames it over the old file
 //   and fsyncs the folder: a crash, a kill or a full disk in the middle of a save leaves the
 //   previous state whole. A failed save leaves the old file in place, and one line on standard
 //   error names the state file and the reason (each reason once, not once per save); the game
-//   plays on. An oversized or garbled file reads as "" or as its readable text (malformed UTF-8
-//   becomes U+FFFD), and the next save replaces it. A pipe, device or folder at the path reads
-//   as "" without waiting on it; a save replaces a pipe or device.
-//   Only a missing file is no state. A state file that is there but cannot be opened or read
-//   (another user's, a failing disk) reads as "" as well, but it may hold the player's identity
-//   and scores: one line on standard error names it, and no save of this run replaces it.
+//   plays on.
+//   What LoadState makes of the state path:
+//   - the state: a regular file of at most kMaxStateBytes, read whole. A garbled one reads
+//     as its readable text (malformed UTF-8 becomes U+FFFD), and the next save replaces it.
+//   - no state, "": nothing at the path or a path through something that is not a folder; a
+//     pipe, a device or a socket, read as "" without waiting on them; a folder. The next save
+//     puts the file in their place (and fails, reported, where a folder stands).
+//   - a state that cannot be read, "": a file that is there but cannot be opened or read
+//     (another user's, a failing disk), or one larger than kMaxStateBytes (a state grown past
+//     the limit by junk behind it). It may hold the player's identity, name and scores: one
+//     line on standard error names it, and no save of this run replaces it.
 //
 // THREADS
 //   The write and its fsyncs take milliseconds, too long for the update that saves: SaveState
@@ -62,6 +67,8 @@
 namespace {
 
 constexpr long kMaxStateBytes = 1 << 20;  // 1 MiB
+// The reason given for a file past kMaxStateBytes, after the system's words for EFBIG.
+constexpr char kTooLargeReason[] = "File too large, over 1 MiB";
 constexpr char kStateName[] = "state";
 constexpr char kTempPrefix[] = ".state.tmp.";  // + the saving process's id
 
@@ -124,13 +131,15 @@ void RemoveStaleTemps(const std::string& folder) {
 
 // One line on standard error for a state file the game cannot read or write, in the manner of
 // a damaged install's (ReportUnusableFile): each file and reason once, however many saves meet
-// it. Called from the writer thread as well as the game's.
+// it. Called from the writer thread as well as the game's. EFBIG while reading is a file past
+// kMaxStateBytes.
 void ReportStateFault(const std::string& path, int error, bool reading) {
   static std::mutex lock;
   static std::set<std::tuple<bool, std::string, int>> said;
   std::lock_guard<std::mutex> hold(lock);
   if (!said.emplace(reading, path, error).second) return;
-  const std::string reason = std::generic_category().message(error);
+  const std::string reason =
+      reading && error == EFBIG ? kTooLargeReason : std::generic_category().message(error);
   if (reading) {
     std::fprintf(stderr,
                  "crumbleguard: cannot read the saved state %s: %s (the game plays on defaults "
@@ -166,8 +175,8 @@ int OpenFile(const char* path, int flags) { return open(path, flags); }
 platform::StateOpener g_openState = OpenFile;
 
 // Reads the state file into `bytes`. 0 when it holds a state or there is none ("": no file, a
-// pipe, a device or a folder, a file too large to be a state); else the reason an existing file
-// cannot be read.
+// pipe, a device or a folder); else the reason an existing file cannot be read, EFBIG for one
+// larger than kMaxStateBytes.
 int ReadStateFile(const std::string& path, std::string& bytes) {
   // Opened without blocking: a pipe at the path would otherwise hold the start until some
   // writer came along.
@@ -182,7 +191,9 @@ int ReadStateFile(const std::string& path, std::string& bytes) {
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     error = LastError();
-  } else if (S_ISREG(st.st_mode) && st.st_size <= kMaxStateBytes) {
+  } else if (S_ISREG(st.st_mode) && st.st_size > kMaxStateBytes) {
+    error = EFBIG;
+  } else if (S_ISREG(st.st_mode)) {
     bytes.resize(static_cast<size_t>(kMaxStateBytes) + 1);
     size_t got = 0;
     while (got < bytes.size()) {
@@ -193,7 +204,8 @@ int ReadStateFile(const std::string& path, std::string& bytes) {
       got += static_cast<size_t>(n);
     }
     // A file that grew past the cap while we read it is treated like any oversized file.
-    bytes.resize(error != 0 || got > static_cast<size_t>(kMaxStateBytes) ? 0 : got);
+    if (error == 0 && got > static_cast<size_t>(kMaxStateBytes)) error = EFBIG;
+    bytes.resize(error != 0 ? 0 : got);
   }
   close(fd);
   return error;

@@ -2,8 +2,13 @@
 // and the player's name and identity.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/globals.h"
@@ -76,6 +81,11 @@ class SavedState : public testing::Test {
 };
 
 std::vector<int32_t> Scores() { return std::vector<int32_t>(QELO_Score, QELO_Score + kScoreLen); }
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 bool DefaultsInPlace() {
   return QELO_Set[kSetMusicVolume] == 7 && QELO_Set[kSetSfxVolume] == 7 &&
@@ -432,35 +442,56 @@ TEST_F(SavedState, ChecksumsWorkedOutByHand) {
   }
 }
 
-// A state file this run cannot open (left by a run as another user): the game starts on defaults
-// with a fresh identity, and its saves leave the player's file exactly as it was, so the name,
-// identity and scores are all there once the file can be read again.
-TEST_F(SavedState, AStateThatCannotBeOpenedIsNeverSavedOver) {
-  FillEverything();
-  const std::vector<int32_t> scores = Scores();
-  Save();
-  ASSERT_EQ(platform::FlushState(), 0);
-  const String kept = LoadState();
+// A state file this run cannot read (left by a run as another user, or grown past 1 MiB by junk
+// behind a good state): the game starts on defaults with a fresh identity, and its saves leave
+// the player's file exactly as it was, so the name, identity and scores are all there once the
+// file can be read again.
+TEST_F(SavedState, AStateThatCannotBeReadIsNeverSavedOver) {
+  struct Case {
+    const char* what;
+    platform::StateOpener opener;  // nullptr: the real open(2)
+    size_t junk;                   // bytes added behind the state
+  };
+  const Case cases[] = {
+      {"a file this run may not open",
+       [](const char*, int) {
+         errno = EACCES;
+         return -1;
+       },
+       0},
+      {"a good state with 1 MiB of junk behind it", nullptr, size_t{1} << 20},
+  };
+  const std::string path = platform::StateFilePath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ClearState();
+    Fresh();
+    FillEverything();
+    const std::vector<int32_t> scores = Scores();
+    Save();
+    ASSERT_EQ(platform::FlushState(), 0);
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(c.junk, '\0');
+    const std::string before = FileBytes(path);
 
-  platform::SetStateOpener([](const char*, int) {
-    errno = EACCES;
-    return -1;
-  });
-  testing::internal::CaptureStderr();
-  Fresh();
-  Load();
-  EXPECT_EQ(MyName(), u"Enter Name   ");
-  EXPECT_NE(QELO_UserIDA, 20240229);
-  QELO_Score[0] = 12345;
-  Save();
-  platform::FlushState();
-  testing::internal::GetCapturedStderr();
-  platform::SetStateOpener(nullptr);
+    platform::SetStateOpener(c.opener);
+    testing::internal::CaptureStderr();
+    Fresh();
+    Load();
+    EXPECT_EQ(MyName(), u"Enter Name   ");
+    EXPECT_NE(QELO_UserIDA, 20240229);
+    QELO_Score[0] = 12345;
+    Save();
+    platform::FlushState();
+    testing::internal::GetCapturedStderr();
+    platform::SetStateOpener(nullptr);
 
-  EXPECT_TRUE(LoadState() == kept) << "the file was saved over";
-  Fresh();
-  Load();
-  EXPECT_EQ(QELO_UserIDA, 20240229);
-  EXPECT_EQ(QELO_UserIDB, 235959999);
-  EXPECT_EQ(Scores(), scores);
+    EXPECT_TRUE(FileBytes(path) == before) << "the file was saved over";
+    // Readable again: the junk cut off.
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(before.size() - c.junk)), 0);
+    Fresh();
+    Load();
+    EXPECT_EQ(QELO_UserIDA, 20240229);
+    EXPECT_EQ(QELO_UserIDB, 235959999);
+    EXPECT_EQ(Scores(), scores);
+  }
 }

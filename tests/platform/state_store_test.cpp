@@ -124,8 +124,7 @@ TEST_F(StateStore, BadFilesReadAsEmptyOrTheirReadableText) {
   EXPECT_EQ(LoadState(), u"QELO\ufffd\ufffd|12|\ufffd");
   WriteRaw(std::string("\0\0\0", 3));
   EXPECT_EQ(LoadState(), std::u16string(3, u'\0'));
-  WriteRaw(std::string((1 << 20) + 1, '7'));
-  EXPECT_EQ(LoadState(), u"") << "larger than any state the game writes";
+  // The largest file read; one byte more is a state that cannot be read (further down).
   WriteRaw(std::string(1 << 20, '7'));
   EXPECT_EQ(LoadState().size(), size_t{1} << 20);
 
@@ -271,7 +270,9 @@ TEST_F(StateStore, FailedSavesAreNamedOncePerReason) {
     const std::string err = testing::internal::GetCapturedStderr();
     const std::vector<std::string> lines = LinesNaming(err, platform::StateFilePath());
     ASSERT_EQ(lines.size(), 1u) << err;
-    EXPECT_NE(lines[0].find(std::strerror(c.reason)), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0], "crumbleguard: cannot save the state to " + platform::StateFilePath() +
+                            ": " + std::strerror(c.reason) +
+                            " (the game goes on; a state saved before stays as it was)");
     EXPECT_EQ(LoadState(), u"");
   }
 }
@@ -288,19 +289,23 @@ int OpenUnreadable(const char* path, int) { return open(path, O_WRONLY | O_CLOEX
 
 }  // namespace
 
-// A state file that is there but cannot be opened or read may hold the player's identity, name
-// and scores: it reads as no state, one line names it, and no save of the run replaces it.
+// A state file that is there but cannot be opened or read, or is larger than any state the game
+// writes (a good one with junk behind it), may hold the player's identity, name and scores: it
+// reads as no state, one line names it, and no save of the run replaces it.
 TEST_F(StateStore, AStateThatCannotBeReadIsNamedAndNeverSavedOver) {
   struct Case {
     const char* what;
     platform::StateOpener opener;  // nullptr: the real open(2)
     bool symlinkLoop;              // the path is a link to itself: open(2) fails for anyone
-    int reason;
+    size_t junkTo;                 // the file's size once junk is added behind the state (0: none)
+    std::string reason;            // as the line gives it
   };
   const Case cases[] = {
-      {"another user's file", OpenRefused, false, EACCES},
-      {"a file whose reads fail", OpenUnreadable, false, EBADF},
-      {"a link that leads nowhere", nullptr, true, ELOOP},
+      {"another user's file", OpenRefused, false, 0, std::strerror(EACCES)},
+      {"a file whose reads fail", OpenUnreadable, false, 0, std::strerror(EBADF)},
+      {"a link that leads nowhere", nullptr, true, 0, std::strerror(ELOOP)},
+      {"a state with junk behind it, one byte past 1 MiB", nullptr, false, (size_t{1} << 20) + 1,
+       "File too large, over 1 MiB"},
   };
   const std::string path = platform::StateFilePath();
   for (const Case& c : cases) {
@@ -310,6 +315,10 @@ TEST_F(StateStore, AStateThatCannotBeReadIsNamedAndNeverSavedOver) {
     if (c.symlinkLoop) {
       ASSERT_EQ(unlink(path.c_str()), 0);
       ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);
+    }
+    if (c.junkTo > 0) {
+      const std::string junk(c.junkTo - FileBytes(path).size(), '\x01');
+      std::ofstream(path, std::ios::binary | std::ios::app) << junk;
     }
     const std::string before = FileBytes(path);
     platform::SetStateOpener(c.opener);
@@ -325,13 +334,14 @@ TEST_F(StateStore, AStateThatCannotBeReadIsNamedAndNeverSavedOver) {
 
     const std::vector<std::string> lines = LinesNaming(err, path);
     ASSERT_EQ(lines.size(), 1u) << err;
-    EXPECT_NE(lines[0].find(std::strerror(c.reason)), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0], "crumbleguard: cannot read the saved state " + path + ": " + c.reason +
+                            " (the game plays on defaults and leaves the file as it is)");
     struct stat st {};
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
     EXPECT_EQ(S_ISLNK(st.st_mode), c.symlinkLoop) << "the file at the path was replaced";
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"state"});
-    if (!c.symlinkLoop) {
+    if (!c.symlinkLoop && c.junkTo == 0) {
       EXPECT_EQ(LoadState(), u"QELO_v2.0|the player's own state") << "kept, and read again";
     }
   }
