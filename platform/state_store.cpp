@@ -129,15 +129,21 @@ void RemoveStaleTemps(const std::string& folder) {
 
 // ---- Reports and the kept state -----------------------------------------------------------
 
+// The faults already reported. Never destroyed: the writer thread may report after main's
+// return.
+struct Reports {
+  std::mutex lock;
+  std::set<std::tuple<bool, std::string, int>> said;  // reading, path, error
+};
+Reports& g_reports = *new Reports;
+
 // One line on standard error for a state file the game cannot read or write, in the manner of
 // a damaged install's (ReportUnusableFile): each file and reason once, however many saves meet
 // it. Called from the writer thread as well as the game's. EFBIG while reading is a file past
 // kMaxStateBytes.
 void ReportStateFault(const std::string& path, int error, bool reading) {
-  static std::mutex lock;
-  static std::set<std::tuple<bool, std::string, int>> said;
-  std::lock_guard<std::mutex> hold(lock);
-  if (!said.emplace(reading, path, error).second) return;
+  std::lock_guard<std::mutex> hold(g_reports.lock);
+  if (!g_reports.said.emplace(reading, path, error).second) return;
   const std::string reason =
       reading && error == EFBIG ? kTooLargeReason : std::generic_category().message(error);
   if (reading) {
@@ -321,11 +327,29 @@ void WriterLoop(Writer* w) {
   }
 }
 
-// fork() copies no thread: the child gets a writer of its own, with nothing queued, and the
-// parent's lock is held across the fork so the child never inherits it half-taken.
-void BeforeFork() { g_writer->lock.lock(); }
-void AfterForkParent() { g_writer->lock.unlock(); }
-void AfterForkChild() { g_writer = new Writer; }  // the old one's waiters do not exist here
+// fork() copies no thread: a lock that another thread holds at that moment would stay taken in
+// the child for good, and its next save or report would wait forever. Every lock of the store is
+// held across the fork, taken in one order (the writer's, the kept path's, the reports': a save
+// with no writer thread reports while it holds the writer's). The child gets a writer of its own,
+// with nothing queued.
+void BeforeFork() {
+  g_writer->lock.lock();
+  g_keptLock.lock();
+  g_reports.lock.lock();
+}
+void AfterForkParent() {
+  g_reports.lock.unlock();
+  g_keptLock.unlock();
+  g_writer->lock.unlock();
+}
+void AfterForkChild() {
+  g_reports.lock.unlock();
+  g_keptLock.unlock();
+  g_writer = new Writer;  // the old one's waiters do not exist here
+}
+// Set up with the store, before any thread of it can hold a lock.
+[[maybe_unused]] const bool g_forkSafe =
+    pthread_atfork(BeforeFork, AfterForkParent, AfterForkChild) == 0;
 
 }  // namespace
 
@@ -333,8 +357,6 @@ int SaveState(const std::u16string& state) {
   std::string folder = platform::StateFolder();
   if (folder.empty()) return -1;
   if (KeptFromSaves(folder + "/" + kStateName)) return -1;  // LoadState has said why
-  static const bool forkSafe = pthread_atfork(BeforeFork, AfterForkParent, AfterForkChild) == 0;
-  (void)forkSafe;
   std::u16string text = state;  // copied before taking the lock, which the writer shares
   Writer* w = g_writer;
   std::lock_guard<std::mutex> hold(w->lock);

@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -345,4 +347,92 @@ TEST_F(StateStore, AStateThatCannotBeReadIsNamedAndNeverSavedOver) {
       EXPECT_EQ(LoadState(), u"QELO_v2.0|the player's own state") << "kept, and read again";
     }
   }
+}
+
+namespace {
+
+// The scheduler's state letter of one of this process's threads ('R' running, 'S' asleep in a
+// wait, ...), read with plain system calls: no allocation, no lock.
+char ThreadState(pid_t tid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return '?';
+  char text[512];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return '?';
+  text[n] = '\0';
+  const char* name_end = std::strrchr(text, ')');  // the state follows the command's name
+  return name_end != nullptr && name_end[1] == ' ' ? name_end[2] : '?';
+}
+
+// What ForkWhileReporting found.
+enum ForkOutcome { kChildReported = 0, kChildStuck = 1, kNoSetUp = 2 };
+
+// One thread reports an unreadable state while standard error is a full pipe, so that its line
+// waits with the report's lock held; the main thread forks meanwhile, and the child reports too.
+int ForkWhileReporting() {
+  int ends[2];
+  if (pipe(ends) != 0 || dup2(ends[1], 2) < 0) return kNoSetUp;
+  close(ends[1]);
+  fcntl(2, F_SETPIPE_SZ, 4096);
+  fcntl(2, F_SETFL, O_NONBLOCK);
+  const std::string block(4096, '.');
+  while (write(2, block.data(), block.size()) > 0) {}
+  while (write(2, ".", 1) > 0) {}
+  fcntl(2, F_SETFL, 0);
+
+  platform::SetStateOpener(OpenRefused);
+  std::thread reporter([] { LoadState(); });
+  // Inside the report's print once it holds standard error's own lock.
+  while (ftrylockfile(stderr) == 0) {
+    funlockfile(stderr);
+    std::this_thread::yield();
+  }
+  // The pipe is read once the fork is done, or once the forking thread sleeps inside fork()
+  // waiting for the report to finish: either way, the report then ends.
+  const pid_t self = getpid();  // this process's main thread, the one that forks
+  std::atomic<bool> forking{false}, forked{false};
+  std::thread drainer([&] {
+    while (!forked && !(forking && ThreadState(self) == 'S')) std::this_thread::yield();
+    char text[4096];
+    while (read(ends[0], text, sizeof text) > 0) {}
+  });
+  drainer.detach();  // reads until this process ends
+
+  forking = true;
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(60);  // a child stuck on the report's lock ends, and the test fails
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, 2) < 0) _exit(kNoSetUp);
+    LoadState();  // the same refused file: its report takes the lock again
+    _exit(kChildReported);
+  }
+  forked = true;
+  int status = 0;
+  const bool reported = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == kChildReported;
+  reporter.join();
+  return reported ? kChildReported : kChildStuck;
+}
+
+}  // namespace
+
+// A fork while another thread's report is still being printed (standard error slow to take it):
+// the child must not inherit the report's lock taken for good, or its own next report, or save,
+// would wait forever. The fork waits for the line to be out instead.
+TEST_F(StateStore, AForkDuringAReportLeavesTheChildFreeToReport) {
+  const pid_t game = fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    alarm(120);  // a process stuck past the child's own alarm fails the test, not hangs it
+    _exit(ForkWhileReporting());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(game, &status, 0), game);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended on signal " << WTERMSIG(status);
+  EXPECT_NE(WEXITSTATUS(status), kNoSetUp) << "standard error could not be made a pipe";
+  EXPECT_EQ(WEXITSTATUS(status), kChildReported) << "the child of the fork waited on the lock";
 }
