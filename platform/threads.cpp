@@ -4,7 +4,6 @@
 #include "platform/threads.h"
 
 #include <atomic>
-#include <cerrno>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -17,12 +16,11 @@ std::atomic<bool> g_refuse{false};
 }  // namespace
 
 bool StartDetachedThread(std::function<void()> body) {
+  if (g_refuse) return false;  // the answer of a system with no thread to give (tests)
   try {
-    // A refused start is the one std::thread reports when the system has no thread to give.
-    if (g_refuse) throw std::system_error(EAGAIN, std::generic_category(), "thread refused");
     std::thread(std::move(body)).detach();
     return true;
-  } catch (const std::system_error&) {
+  } catch (const std::system_error&) {  // no thread to be had (EAGAIN)
     return false;
   } catch (const std::bad_alloc&) {  // no memory for the thread's own record
     return false;

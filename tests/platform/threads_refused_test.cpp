@@ -1,11 +1,14 @@
 // A system that will not start another thread: the game still saves (written before SaveState
-// returns) and still loads its pictures (decoded when LoadImage asks for them).
+// returns, and a save that fails is named on standard error as ever) and still loads its
+// pictures (decoded when LoadImage asks for them).
 #include <gtest/gtest.h>
 #include <stb_image_write.h>  // the encoder comes compiled in libstb
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,7 +28,11 @@ enum ChildFault {
   kSaveNotOnDisk = 2,
   kPictureMissing = 4,
   kEscaped = 8,  // something was thrown out of the platform
+  kFailedSaveAccepted = 16,
 };
+
+// The data home of the child's failing save: a file, so the state folder cannot be made.
+std::string NoFolder(const std::string& folder) { return folder + "/sheet.png"; }
 
 int SaveAndLoadWithoutThreads(const std::string& folder) {
   int faults = 0;
@@ -46,6 +53,9 @@ int SaveAndLoadWithoutThreads(const std::string& folder) {
     PrefetchImages({{path, 16, 16, 8, 1}});
     const Image* image = LoadImage(path, 16, 16, 8, 1);
     if (image == nullptr || ImageFrameCount(image) != 8) faults |= kPictureMissing;
+
+    setenv("XDG_DATA_HOME", NoFolder(folder).c_str(), 1);
+    if (SaveState(state) >= 0) faults |= kFailedSaveAccepted;
   } catch (...) {
     faults |= kEscaped;
   }
@@ -60,18 +70,25 @@ TEST(ThreadsRefused, TheGameStillSavesAndLoadsPictures) {
   platform::headless::Reset();
   // In a child: this process's own writer and loaders may already be running, and a refused
   // start must be the first the child's platform tries (a forked child starts with neither).
+  testing::internal::CaptureStderr();  // the child's as well
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
     alarm(120);  // a load waiting for a loader that never started ends the child, not the test
     _exit(SaveAndLoadWithoutThreads(folder.path()));
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const bool waited = child > 0 && waitpid(child, &status, 0) == child;
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(waited);
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
   const int faults = WEXITSTATUS(status);
   EXPECT_EQ(faults & kEscaped, 0) << "a refused thread escaped as an exception";
   EXPECT_EQ(faults & kSaveRefused, 0) << "SaveState refused the save";
   EXPECT_EQ(faults & kSaveNotOnDisk, 0) << "the state was not on disk when SaveState returned";
   EXPECT_EQ(faults & kPictureMissing, 0) << "the prefetched picture did not load";
+  EXPECT_EQ(faults & kFailedSaveAccepted, 0) << "SaveState took a save it could not write";
+  EXPECT_NE(said.find("cannot save the state to " + NoFolder(folder.path()) +
+                      "/crumbleguard/state: " + std::strerror(ENOTDIR)),
+            std::string::npos)
+      << "standard error: " << said;
 }
