@@ -18,7 +18,7 @@
 #include "app/mygame.h"
 #include "core/globals.h"
 #include "platform/headless/headless.h"
-#include "support/temp_dir.h"
+#include "support/state_home.h"
 
 namespace {
 
@@ -46,11 +46,8 @@ void StartProgram() {
 int main(int argc, char** argv) {
   const long updates = argc > 1 ? std::atol(argv[1]) : 1000000;
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 1u;
-  std::unique_ptr<testsupport::TempDir> home;  // removed when the run ends
-  if (!std::getenv("XDG_DATA_HOME")) {
-    home = std::make_unique<testsupport::TempDir>("cg-soak");
-    if (!home->path().empty()) setenv("XDG_DATA_HOME", home->path().c_str(), 1);
-  }
+  std::unique_ptr<testsupport::StateHome> home;  // removed when the run ends
+  if (!std::getenv("XDG_DATA_HOME")) home = std::make_unique<testsupport::StateHome>("cg-soak");
   setenv("CRUMBLEGUARD_SCORE_HOST", "127.0.0.1:9", 0);  // the discard port: refused at once
 
   platform::headless::Enable();

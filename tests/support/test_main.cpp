@@ -1,5 +1,6 @@
 // Test entry point: every test runs the game on the headless platform backend, with the data
-// files of this build and a private saved-state folder, removed when the tests end.
+// files of this build and a private saved-state folder, removed when the tests end (after the
+// saves still being written).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +8,7 @@
 #include <string>
 
 #include "platform/headless/headless.h"
-#include "support/temp_dir.h"
+#include "support/state_home.h"
 
 namespace {
 constexpr char kStatePrefix[] = "cg-test-state";
@@ -23,11 +24,8 @@ bool InheritedStateFolder() {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   setenv("CRUMBLEGUARD_DATA", CG_DATA_DIR, 1);
-  std::optional<testsupport::TempDir> home;
-  if (!InheritedStateFolder()) {
-    home.emplace(kStatePrefix);
-    if (!home->path().empty()) setenv("XDG_DATA_HOME", home->path().c_str(), 1);
-  }
+  std::optional<testsupport::StateHome> home;
+  if (!InheritedStateFolder()) home.emplace(kStatePrefix);
   unsetenv("CRUMBLEGUARD_SCORE_HOST");
   platform::headless::Enable();
   return RUN_ALL_TESTS();
