@@ -5,11 +5,11 @@
 // difficulty L (B = 22 (L - 1)): piece B + 2 + 4k is the name and B + 3 + 4k the score at rank
 // k = 0..4, best first; the other pieces are not read. Each valid answer overwrites the slots
 // 20 L + k of QELO_OnName and QELO_OnScore whose pieces it holds; a shorter answer leaves the
-// rest as they were. What the board cannot show is kept out: a name keeps its printable
-// characters, at most kOnlineNameMax, what the board's column has room for; a score that is
-// negative or has more digits than the board's rows hold reads as 0, an empty entry, as a score
-// piece without a number does (the row's name is still read). The online tables live for the
-// run only.
+// rest as they were. What the board cannot show is kept out: a name keeps only what the font
+// draws on one line (the characters from the blank to the tilde, without the backslash-n pair
+// that breaks a line), at most kOnlineNameMax of them; a score that is negative or has more
+// digits than the board's rows hold reads as 0, an empty entry, as a score piece without a
+// number does (the row's name is still read). The online tables live for the run only.
 // ============================================================================================
 #include "core/globals.h"
 #include "core/score_table.h"
@@ -19,16 +19,26 @@
 
 namespace {
 
-// Control characters: C0, DEL and C1. Drawn, most are blanks that move the pen, and the codes
-// 128..159 draw the font's button glyphs.
-bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+// The characters the font draws: the blank to the tilde. Any other code draws a button glyph
+// (128..159), makes the character after it one (172), or draws nothing and moves the pen all the
+// same, codes past the font's advance table the furthest.
+bool FontDraws(char16_t c) { return c >= u' ' && c <= u'~'; }
 
+// A name as the board can show it: the characters the font draws, without any backslash
+// followed by "n", which text takes for a line break and which would put the rest of the name
+// between the rows below; then at most kOnlineNameMax characters. Dropping a pair can bring the
+// backslash before it next to another "n", so each "n" looks at the name kept so far.
 String BoardName(const String& piece) {
   String name;
   for (const char16_t c : piece) {
-    if (name.size() == kOnlineNameMax) break;
-    if (!IsControl(c)) name += c;
+    if (!FontDraws(c)) continue;
+    if (c == u'n' && !name.empty() && name.back() == u'\\') {
+      name.pop_back();
+      continue;
+    }
+    name += c;
   }
+  if (name.size() > kOnlineNameMax) name.resize(kOnlineNameMax);
   return name;
 }
 

@@ -26,15 +26,16 @@ String FourDigits(int32_t n);
 constexpr char16_t kAnswerTag[] = u"OnlineScores";
 constexpr int kAnswerBoardPieces = 22;  // pieces per difficulty in the answer
 constexpr int kAnswerRankPieces = 4;    // name, score and two more per rank
-// An online name keeps its printable characters, at most this many: what the board's column has
-// room for. A name starts 6 units right of the screen's left edge, 9 while its row sways, behind
-// the text's leading blank of 24 x 0.45 = 10.8 units; each character moves the pen at most
-// 28 x 0.45 = 12.6 units (a code outside the font's advance table, whose own widest entry is 24,
-// or half of a control-glyph pair). The column ends where the difficulty list starts, at a
-// quarter of the 800-unit screen: 200. (200 - 9 - 10.8) / 12.6 = 14.3, so 14 of the widest
-// characters still end before the list. The game's own names have 13. A longer name or a control
-// character can only come from a broken or hostile server: drawn, a control character is a blank
-// or a button glyph that moves the pen all the same.
+// An online name keeps the characters the font draws on one line, at most this many: what the
+// board's column has room for. A name starts 6 units right of the screen's left edge, 9 while
+// its row sways, behind the text's leading blank of 24 x 0.45 = 10.8 units; each character moves
+// the pen at most 24 x 0.45 = 10.8 units (the font's widest advance, the blank's). The column
+// ends where the difficulty list starts, at a quarter of the 800-unit screen: 200, and
+// (200 - 9 - 10.8) / 10.8 = 16.7. The game's own names have 13 characters. Any other character,
+// a longer name or a line break inside one can only come from a broken or hostile server.
+// The board's picture is 256 units wide, centred on the screen's edge: it ends at 128, and the
+// 13th character of a name, whatever it is, stands centred at 6 + 10.8 + 12 x 9.9 = 135.6 (most
+// characters advance 22 x 0.45). The game's own longest names reach past the picture as well.
 constexpr size_t kOnlineNameMax = 14;
 // The largest score the online board shows whole: its rows hold kBoardRowChars digits. A negative
 // or longer score can only come from a broken or hostile server; it reads as 0, an empty entry,

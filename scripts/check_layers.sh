@@ -8,7 +8,10 @@
 #   - a platform header other than platform/platform.h: the backends' headers bring those
 #     libraries in with them.
 # The platform itself, tools/, tests/ and bench/ are free of these rules.
+# A search that cannot be made fails too (exit status 2): a missing layer folder, an unreadable
+# file, a grep without Perl patterns. Read as "no such include", it would pass any tree.
 #   bash scripts/check_layers.sh [ROOT]     ROOT: the checkout to check (default: this one)
+# Tested by tests/scripts/check_layers_test.sh.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 include='^\s*#\s*include(_next)?\s*'
@@ -18,12 +21,27 @@ rules=(
   "a library the platform wraps|${include}[<\"]([^>\"]*/)?stb_[^>\"/]*[>\"]"
   "a platform header other than platform/platform.h|${include}[<\"]platform/(?!platform\.h[>\"])"
 )
+# The rules need grep's Perl patterns (\s, the look-ahead). A grep without them finds nothing,
+# whatever status it gives, so it has to find this include before its silence counts as a pass.
+if ! grep -qP "${include}\"platform/(?!platform\.h\")" <<<'#include "platform/gl/batch.h"'; then
+  echo "layer check: grep cannot run the rules' Perl patterns (grep -P)," \
+    "so no include is checked" >&2
+  exit 2
+fi
 found=0
 for rule in "${rules[@]}"; do
-  if hits=$(grep -rnP --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inc' \
-      "${rule#*|}" core world online screens app); then
+  # grep's status: 0 includes found, 1 none, 2 a search that failed (its message is above).
+  status=0
+  hits=$(grep -rnP --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inc' \
+    "${rule#*|}" core world online screens app) || status=$?
+  if [ -n "$hits" ]; then
     while IFS= read -r hit; do printf '%s    <- %s\n' "$hit" "${rule%%|*}"; done <<<"$hits"
     found=1
+  fi
+  if [ "$status" -gt 1 ]; then
+    echo "layer check: grep failed (exit status $status) looking for ${rule%%|*} in $(pwd)," \
+      "so the layers are not all checked" >&2
+    exit 2
   fi
 done
 if [ "$found" = 1 ]; then

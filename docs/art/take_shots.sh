@@ -10,33 +10,10 @@
 # (credits.png); the difficulty list with its cursor and both Top 5 boards (difficulty.png); a
 # game on Normal, a few steps ahead (play.png, score_panel.png: the top of the screen); the
 # pause menu with its counter (pause.png).
-set -uo pipefail
-SRC="$(cd "$(dirname "$0")/../.." && pwd)"
-BUILD="$(cd "$1" && pwd)"
-OUT="$2"
+source "$(dirname "$0")/shots_lib.sh"
+shots_start "$1" "$2" "$3"
 SIZE="$3"
-W="${SIZE%x*}"
-H="${SIZE#*x}"
-source "$SRC/tests/e2e/lib.sh"
-e2e_init "$BUILD/crumbleguard" "$SRC" "$BUILD"
-mkdir -p "$OUT"
 keep() { cp "$E2E_SHOT" "$OUT/$1.png"; }
-
-e2e_start_score_server
-Xvfb -displayfd 3 -screen 0 "${W}x${H}x24" -nolisten tcp 3>"$E2E_DIR/display" 2>/dev/null &
-E2E_XPID=$!
-e2e_wait_for "Xvfb to start" test -s "$E2E_DIR/display"
-export DISPLAY=":$(head -n1 "$E2E_DIR/display" | tr -d '[:space:]')"
-e2e_start_game CRUMBLEGUARD_SCORE_HOST="127.0.0.1:$E2E_SCORE_PORT"
-e2e_wait_window
-MIDDLE="$((W * 2 / 3))x${H}+$((W / 6))+0"
-e2e_wait_shot title "the loading picture" e2e_loading_shows
-e2e_wait_shot title "the end of loading" e2e__past_loading
-if [ "$W" != 640 ]; then
-  e2e_key F11
-  e2e_wait_size "$W" "$H"
-fi
-e2e_wait_rest title "the title menu" "$MIDDLE"
 keep title
 # The logo rests centred at virtual y 128, 0.4 of its 1024 x 512.
 S=$((W / 8))  # pixels per 100 virtual units: 0.8 or 1.6 for these two sizes

@@ -7,18 +7,18 @@
 //   joypads, run one to four fixed updates (a longer backlog is dropped). While the window has
 //   lost the focus after having had it, the loop renders but does not update; OnResume follows
 //   each return of the focus, and the audio pauses meanwhile. Closing the window ends the
-//   program at once with status 0, without a call into the game; so do SIGTERM (a logout, a
-//   shutdown), SIGINT (Ctrl+C) and SIGHUP (the terminal closed), taken on the game's thread at
-//   the next loop turn.
+//   program with status 0, without a call into the game, once a save still being written has
+//   reached the disk; so do SIGTERM (a logout, a shutdown), SIGINT (Ctrl+C) and SIGHUP (the
+//   terminal closed), taken on the game's thread at the next loop turn (quit_signals.h). A
+//   second quit signal while that save is written ends the program at once.
 //
 // CONFIGURATION
 //   kWindowWidth/Height  the window at start (catching up: pacing.h)
 //
 // DEPENDENCIES
 //   GLFW 3.3 (window, context, keys, mouse, gamepads, timer), gl/renderer.h, devices.h, the
-//   input snapshot of internal.h, the focus latch (focus.h).
+//   input snapshot of internal.h, the focus latch (focus.h), the quit signals (quit_signals.h).
 // ============================================================================================
-#include <signal.h>
 #include <time.h>
 
 #include <cstdio>
@@ -29,6 +29,7 @@
 #include "platform/glfw/backend.h"
 #include "platform/glfw/devices.h"
 #include "platform/glfw/pacing.h"
+#include "platform/glfw/quit_signals.h"
 #include "platform/internal.h"
 
 namespace platform::glfw {
@@ -47,16 +48,13 @@ struct WindowState {
 };
 WindowState W;
 
-// Set by a quit signal; read by the loop once a turn.
-volatile sig_atomic_t g_quitAsked = 0;
-
+// Sleeps `seconds` (nothing for 0 or less); a quit signal ends the sleep early.
 void SleepSeconds(double seconds) {
   if (seconds <= 0.0) return;
   timespec ts;
   ts.tv_sec = static_cast<time_t>(seconds);
   ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
-  while (nanosleep(&ts, &ts) != 0 && g_quitAsked == 0) {
-  }
+  SleepUnlessQuit(ts);
 }
 
 void OnGlfwError(int code, const char* description) {
@@ -110,26 +108,10 @@ void PollJoypads() {
 
 // ---- Quitting ------------------------------------------------------------------------------
 
-// A quit signal is a plain quit, as closing the window is. The handler only notes it: the way
-// out waits for the save in flight and closes the audio device, which only the game's thread
-// may do. A signal the program was started ignoring (nohup, a background job) stays ignored.
-void OnQuitSignal(int /*signal*/) { g_quitAsked = 1; }
-
-void CatchQuitSignals() {
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;  // other threads' calls carry on
-    sigaction(sig, &action, nullptr);
-  }
-}
-
+// A quit signal is a plain quit, as closing the window is (quit_signals.h).
 void QuitIfAsked() {
   // Status 0 and no game call; Error lets a save still being written reach the disk first.
-  if (glfwWindowShouldClose(W.window) || g_quitAsked != 0) Error(u"");
+  if (glfwWindowShouldClose(W.window) || QuitAsked()) Error(u"");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@
 #   e2e_bright_pixels file WxH+X+Y # how many pixels of that area are near white (text)
 #   e2e_close_window               # WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_steal_focus / e2e_return_focus   # another window holds the keyboard focus meanwhile
-#   e2e_differing_pixels a.png b.png     # how many pixels two screenshots differ in
+#   e2e_differing_pixels a.png b.png [area] [fuzz]   # how many pixels two screenshots differ in
+#   e2e_measure "what" command...  # a tool's one number (e2e_bright_pixels, white_share use it)
 #   e2e_wait_exit [seconds]        # $E2E_STATUS: the game's exit status
 #   e2e_tap Down space             # holds each key 0.3 s, as a player presses it
 #   e2e_start_score_server [args]  # tests/fixtures/score_server.py on loopback: $E2E_SCORE_PORT,
@@ -31,7 +32,9 @@
 #                                  # args go to the server (--boards FILE, --mode MODE)
 #   e2e_requests / e2e_wait_requests count [seconds] / e2e_last_request field
 #   e2e_fail "message" / e2e_pass
-# Everything started here is stopped by the trap, whatever happens.
+# Everything started here is stopped by the trap, whatever happens. A measure whose tool fails
+# (a picture that cannot be read, a sox that cannot open the recording) fails the test, also
+# from inside a command substitution: it never reads as "no difference" or "silent".
 #
 # Nothing waits a fixed time before it looks: a loaded machine runs the game several times
 # slower, so every check of what the game does in its own time polls for it under a generous
@@ -66,7 +69,12 @@ e2e_log() { echo "[$(date +%H:%M:%S)] $*" >&2; }
 
 e2e_cleanup() {
   local rc=$?
-  if [ -n "$E2E_GPID" ] && kill -0 "$E2E_GPID" 2>/dev/null; then kill "$E2E_GPID" 2>/dev/null; fi
+  # The game takes a TERM as a quit, which waits for a save in flight; a test that failed while a
+  # save was held must not leave it waiting on one: after 10 s it is killed.
+  if e2e_running; then
+    kill "$E2E_GPID" 2>/dev/null
+    e2e_poll 10 e2e__not_running || kill -KILL "$E2E_GPID" 2>/dev/null
+  fi
   if [ -n "${E2E_FOCUS_PID:-}" ]; then kill "$E2E_FOCUS_PID" 2>/dev/null; fi
   if [ -n "$E2E_SERVER_PID" ]; then kill "$E2E_SERVER_PID" 2>/dev/null; fi
   if [ -n "$E2E_XPID" ] && kill -0 "$E2E_XPID" 2>/dev/null; then kill "$E2E_XPID" 2>/dev/null; fi
@@ -81,7 +89,18 @@ e2e_cleanup() {
 
 e2e_fail() {
   e2e_log "FAIL: $*"
+  # Inside a command substitution or a pipeline, exit ends only that subshell, and the test
+  # would go on with an empty answer: the test's own shell is ended as well (its TERM trap).
+  [ "$BASHPID" = "$$" ] || kill -TERM "$$"
   exit 1
+}
+
+# A measure's text, checked: it is printed when it is a number; anything else (a tool that
+# failed, printed its complaint or nothing) fails the test. A measure that could not be taken
+# must never read as "no difference" or "nothing lit".
+e2e__number() {  # what text
+  [[ "$2" =~ ^-?[0-9]+(\.[0-9]*)?([eE][-+]?[0-9]+)?$ ]] || e2e_fail "$1: no number (${2:-nothing})"
+  echo "$2"
 }
 
 e2e_pass() {
@@ -180,7 +199,12 @@ e2e_shot_root() {
 
 # Prints "r g b" of pixel (x, y) of an image file.
 e2e_pixel() {
-  convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info:
+  local rgb
+  rgb="$(convert "$1" -crop "1x1+$2+$3" -depth 8 \
+    -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info: 2>&1)" ||
+    e2e_fail "pixel ($2, $3) of $1 could not be read: $rgb"
+  [[ "$rgb" =~ ^[0-9]+\ [0-9]+\ [0-9]+$ ]] || e2e_fail "pixel ($2, $3) of $1: no colour ($rgb)"
+  echo "$rgb"
 }
 
 e2e_pixel_near() {  # file x y r g b tolerance -> status
@@ -200,7 +224,17 @@ e2e_expect_pixel() {
 # Counts the pixels of an area (ImageMagick geometry WxH+X+Y) whose channels are all above 75 %:
 # light text such as the game's bitmap font.
 e2e_bright_pixels() {
-  convert "$1" -crop "$2" +repage -fx '(r>0.75&&g>0.75&&b>0.75)?1:0' -format '%[fx:int(mean*w*h+.5)]' info:
+  e2e_measure "light pixels of $1 in $2" convert "$1" -crop "$2" +repage \
+    -fx '(r>0.75&&g>0.75&&b>0.75)?1:0' -format '%[fx:int(mean*w*h+.5)]' info:
+}
+
+# Runs an image tool that prints one number and prints it; the test fails when the tool fails
+# or prints anything else.
+e2e_measure() {  # "what" command args...
+  local what="$1" out
+  shift
+  out="$("$@" 2>&1)" || e2e_fail "$what could not be measured: $out"
+  e2e__number "$what" "$out"
 }
 
 # Polls screenshots of the window until pixel (x, y) is near (r, g, b); the one that matched
@@ -252,8 +286,9 @@ e2e__shot_holds() {  # file what test args...
 # The light pixels of a screenshot (all channels above 75 %: the text, the highlights) as a
 # black and white picture, of the whole or of an area (ImageMagick geometry WxH+X+Y).
 e2e_light_mask() {  # file mask-file [area]
-  convert "$1" ${3:+-crop "$3" +repage} -channel RGB -threshold 75% +channel -separate \
-    -evaluate-sequence min "$2"
+  local out
+  out="$(convert "$1" ${3:+-crop "$3" +repage} -channel RGB -threshold 75% +channel -separate \
+    -evaluate-sequence min "$2" 2>&1)" || e2e_fail "no light mask of $1: $out"
 }
 
 # Takes screenshots until the light pixels of three in a row are the same: the text stands
@@ -308,8 +343,12 @@ e2e_banner_words() {
 e2e__no_banner() { ! e2e_banner_words "$1"; }
 
 # True when two screenshots differ (root-mean-square, 0 equal .. 1) by more than a share.
+# compare answers 0 (alike) or 1 (different); 2 is its own failure, which fails the test.
 e2e_differs() {  # file reference share
-  above "$(compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')" "$3"
+  local out
+  out="$(compare -metric RMSE "$1" "$2" null: 2>&1)"
+  [ $? -le 1 ] || e2e_fail "compare $1 $2 failed: $out"
+  above "$(sed -n 's/.*(\(.*\)).*/\1/p' <<<"$out")" "$3"
 }
 
 # Asks the window to close the way a window manager's close button does (WM_DELETE_WINDOW).
@@ -356,8 +395,14 @@ e2e_return_focus() {
   rm -f "$E2E_DIR/focus-ready"
 }
 
-e2e_differing_pixels() {
-  compare -metric AE "$1" "$2" null: 2>&1 | awk '{print int($1)}'
+# How many pixels two screenshots differ in, within an area (ImageMagick geometry WxH+X+Y,
+# default the whole) and beyond a fuzz (a share such as 10%, default none). A compare that
+# fails (a missing picture, other sizes) fails the test.
+e2e_differing_pixels() {  # a.png b.png [area] [fuzz]
+  local out
+  out="$(compare -metric AE ${4:+-fuzz "$4"} "$1" "$2" ${3:+-crop "$3"} null: 2>&1)"
+  [ $? -le 1 ] || e2e_fail "compare $1 $2 failed: $out"
+  awk '{print int($1)}' <<<"$(e2e__number "pixels differing between $1 and $2" "$out")"
 }
 
 # Waits for the game to end; sets E2E_STATUS (124 after the timeout, the game still running).
@@ -426,9 +471,12 @@ shot() {
 
 # Fraction (0..1) of near-white pixels in a window rectangle: file w h x y.
 white_share() {
-  convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -colorspace gray -threshold 90% \
-    -format '%[fx:mean]' info:
+  e2e_measure "the white share of $1" convert "$1" -crop "${2}x${3}+${4}+${5}" +repage \
+    -colorspace gray -threshold 90% -format '%[fx:mean]' info:
 }
 
-# True when the number a is greater than b.
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# True when the number a is greater than b; anything but two numbers fails the test.
+above() {
+  e2e__number "a measure" "$1" >/dev/null && e2e__number "a bound" "$2" >/dev/null &&
+    awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 > b + 0) }'
+}

@@ -21,15 +21,14 @@ STATE="$E2E_DIR/xdg/crumbleguard/state"
 field() { python3 "$E2E_SRC/tests/e2e/full_session_state.py" "$STATE" "$@"; }
 
 # Pixels of an area (WxH+X+Y) that differ by more than 10 % between two screenshots.
-changed_pixels() {
-  compare -metric AE -fuzz 10% "$1" "$2" -crop "$3" null: 2>&1 >/dev/null | awk '{print int($1)}'
-}
+changed_pixels() { e2e_differing_pixels "$1" "$2" "$3" 10%; }
 # Pixels of an area (WxH+X+Y) that are light text (all channels above 75 %) in one screenshot
 # and not in the other.
 light_glyphs_differ() {
   local mask="-crop $3 +repage -fx (r>0.75&&g>0.75&&b>0.75)?1:0"
   # shellcheck disable=SC2086
-  convert \( "$1" $mask \) \( "$2" $mask \) -compose difference -composite \
+  e2e_measure "light glyphs differing between $1 and $2" \
+    convert \( "$1" $mask \) \( "$2" $mask \) -compose difference -composite \
     -format '%[fx:int(mean*w*h+.5)]' info:
 }
 

@@ -127,10 +127,7 @@ e2e_tap Up Up  # Start Game (the column does not wrap: a second Up is harmless) 
 e2e_tap space  # ... opens the difficulty list with the boards
 # The online board stands at the left edge, mirroring the local one: it was not there before.
 # It fills once the answer to the last request has come.
-board_changed() {
-  compare -metric AE -fuzz 10% "$E2E_DIR/list_before.png" "$1" -crop 100x200+0+230 null: 2>&1 >/dev/null |
-    awk '{print int($1)}'
-}
+board_changed() { e2e_differing_pixels "$E2E_DIR/list_before.png" "$1" 100x200+0+230 10%; }
 online_board() {
   E2E_SEEN="$(board_changed "$1") pixels changed at the left edge"
   [ "$(board_changed "$1")" -gt 3000 ]
@@ -140,9 +137,9 @@ e2e_wait_rest list_after "the difficulty list with the boards"
 shot="$E2E_SHOT"
 mkdir -p "$E2E_BUILD/e2e-artifacts" && cp "$shot" "$E2E_BUILD/e2e-artifacts/online_board.png"
 e2e_log "online board: $(board_changed "$shot") pixels changed at the left edge"
-middle="$(compare -metric AE -fuzz 10% "$E2E_DIR/list_before.png" "$shot" -crop 100x100+270+100 null: 2>&1 >/dev/null)"
+middle="$(e2e_differing_pixels "$E2E_DIR/list_before.png" "$shot" 100x100+270+100 10%)"
 e2e_log "middle of the menu: $middle pixels changed"
-[ "${middle%% *}" -lt 500 ] 2>/dev/null || e2e_fail "the middle of the menu changed too ($middle pixels)"
+[ "$middle" -lt 500 ] || e2e_fail "the middle of the menu changed too ($middle pixels)"
 
 # ---- a saved name sends at start-up; closing with a request hanging is immediate --------------
 e2e_close_window

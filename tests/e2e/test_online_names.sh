@@ -34,9 +34,7 @@ HOSTILE_SCORE_LEFT="36x10+10+406"
 RESTING="510x480+130+0"
 
 # Pixels in which two screenshots differ within an area (ImageMagick geometry).
-differ() {
-  compare -metric AE -fuzz 10% "$1" "$2" -crop "$3" null: 2>&1 >/dev/null | awk '{print int($1)}'
-}
+differ() { e2e_differing_pixels "$1" "$2" "$3" 10%; }
 
 # True when a screenshot differs from another one in 20 pixels or more.
 changed_from() { [ "$(differ "$2" "$1" 640x480+0+0)" -ge 20 ]; }

@@ -91,16 +91,23 @@ assert riff == len(data) - 8 and size == len(data) - pos - 8, \
 body = data[pos + 8:]
 open(sys.argv[2], 'wb').write(body[:len(body) // 4 * 4])
 PY
-  seconds="$(sox -t raw -r 22050 -e signed -b 16 -c 2 "$raw" -n stat 2>&1 | awk '/Length \(seconds\)/ {print $3}')"
+  seconds="$(sound_stat '^Length')"
   e2e_log "recorded ${seconds}s"
   awk -v s="$seconds" 'BEGIN { exit !(s >= 3) }' || e2e_fail "only ${seconds}s recorded"
 }
 
-# RMS of a stretch of the recording (start and length in seconds), 0..1.
-rms() {
-  sox -t raw -r 22050 -e signed -b 16 -c 2 "$raw" -n trim "$1" "$2" stat 2>&1 |
-    awk '/RMS +amplitude/ {print $3}'
+# One figure of sox's statistics of the recording, whole or a stretch of it (start and length
+# in seconds): the line that matches the pattern. A sox that fails, or no such figure, fails the
+# test: silence must never be read from a recording that could not be measured.
+sound_stat() {  # pattern [start length]
+  local out
+  out="$(sox -t raw -r 22050 -e signed -b 16 -c 2 "$raw" -n ${2:+trim "$2" "$3"} stat 2>&1)" ||
+    e2e_fail "sox could not measure the recording: $out"
+  e2e__number "'$1' of the recording" "$(awk -v p="$1" '$0 ~ p {print $NF; exit}' <<<"$out")"
 }
+
+# RMS of a stretch of the recording (start and length in seconds), 0..1.
+rms() { sound_stat '^RMS +amplitude' "$1" "$2"; }
 
 # The start of the first 10 ms stretch that is clearly audible: the loading sound's start.
 find_onset() {

@@ -119,23 +119,33 @@ TEST_F(ScoreAnswer, ScorePiecesReadByTheAtoiRuleWithinWhatTheBoardShows) {
   }
 }
 
-// Names keep their printable characters, odd ones and all, up to the length the board has room
-// for; control characters and a longer name can only come from a broken or hostile server.
+// Names keep what the font draws on one line, up to the length the board has room for: the
+// blank to the tilde, without a backslash-n line break. Anything else can only come from a
+// broken or hostile server.
 TEST_F(ScoreAnswer, NamesKeepWhatTheBoardShows) {
-  const String odd = u"  \u00e9\u4e2d\uFFFD\u00acx \u00a0";
+  const String odd = u" \u00e9\u4e2d\uFFFD\u00acx\u00a0~";
   const String controls = String(u"\0\x01\t\n\r\x1b\x1f\x7f\x80\x8e\x9b\x9f", 12);
   const struct {
     String name, kept;
   } cases[] = {
-      {odd, odd},
+      {odd, u" x~"},
       {u"THIRTEENCHARS", u"THIRTEENCHARS"},
       {u"Fourteen chars", u"Fourteen chars"},
       {u"Fifteen letters", u"Fifteen letter"},
       {u"A" + controls + u"da", u"Ada"},
       {controls + u"Fourteen" + controls + u" chars" + controls + u"!", u"Fourteen chars"},
-      {odd + String(5000, u'w'), odd + String(14 - odd.size(), u'w')},
-      {String(3000, u'\u4e2d'), String(14, u'\u4e2d')},
+      {odd + String(5000, u'w'), u" x~" + String(11, u'w')},
+      {String(3000, u'\u4e2d'), u""},
+      {String(13, u'\u4e2d') + u"Flint", u"Flint"},
       {controls, u""},
+      // Line breaks go whole, also one that dropping another brings together; a backslash
+      // before anything else and an "n" after anything else stay.
+      {u"\\nWW\\nWW\\nWW", u"WWWWWW"},
+      {u"a\\\\nnb", u"ab"},
+      {u"\\\u00acnn", u"n"},
+      {u"\\Ann\\", u"\\Ann\\"},
+      {String(14, u'W') + u"\\n", String(14, u'W')},
+      {String(13, u'W') + u"\\nX", String(13, u'W') + u"X"},
   };
   for (const auto& c : cases) {
     game->ManageOnline(u"OnlineScores{head{" + c.name + u"{5{x{y{" + c.name + u"{6{");

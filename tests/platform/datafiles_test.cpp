@@ -287,6 +287,37 @@ TEST(DataFiles, FontHasEveryControlGlyph) {
   for (int f : {105, 106, 107, 108}) EXPECT_NE(Frame(p, 64, 64, f).luminance, Frame(p, 64, 64, 104).luminance);
 }
 
+TEST(DataFiles, FontStrokesHaveSmoothEdges) {
+  // Where the weight added to the letters switches on and off along a stroke, its edge steps
+  // in and out, and each step shows as a dark nick in the white face: a pixel outside the face
+  // with face on three or four of its sides. A smooth outline has a few such pixels where a
+  // curve or a slant crosses the pixel grid, about 4 in 1000 face pixels; nicked strokes had 16.
+  Picture p = Load("common/bandwidth.png");
+  ASSERT_FALSE(p.rgba.empty());
+  const int perRow = p.w / 64;
+  int face = 0, nicks = 0;
+  for (int frame = 0; frame < 96; ++frame) {  // the characters 32..127
+    const int ox = frame % perRow * 64, oy = frame / perRow * 64;
+    // The face: brightness over black (the channels' mean, weighted by alpha) of 200 and up.
+    auto inFace = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= 64 || y >= 64) return false;
+      const uint8_t* c = p.At(ox + x, oy + y);
+      return (c[0] + c[1] + c[2]) / 3.0 * c[3] / 255.0 >= 200.0;
+    };
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        if (inFace(x, y)) {
+          ++face;
+          continue;
+        }
+        const int sides = inFace(x - 1, y) + inFace(x + 1, y) + inFace(x, y - 1) + inFace(x, y + 1);
+        if (sides >= 3) ++nicks;
+      }
+  }
+  ASSERT_GT(face, 0);
+  EXPECT_LE(nicks * 1000, 5 * face) << nicks << " nicks in " << face << " face pixels";
+}
+
 // ---- Effects ----------------------------------------------------------------------------------
 
 struct Wav {

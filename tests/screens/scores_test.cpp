@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "core/globals.h"
 #include "core/menu_slots.h"
@@ -199,18 +200,21 @@ TEST_F(ScoresTest, BoardsByArgumentsOnlineAnswerAndHighlight) {
 
 // On the difficulty list the local board is centred on the right edge and the online board on
 // the left one. Names of the widest characters, as the answer reader keeps them, end before the
-// list's rows start (a quarter of the screen's width), also while their rows sway right.
-TEST_F(ScoresTest, WidestOnlineNamesEndBeforeTheDifficultyList) {
+// list's rows start (a quarter of the screen's width), also while their rows sway right, and no
+// name breaks its line into the rows below: the board's text stands on the title's line and the
+// five rows' name and score lines, eleven lines in all.
+TEST_F(ScoresTest, WidestOnlineNamesEndBeforeTheDifficultyListOnTheirOwnLines) {
   QELO_MenuPos[kMenuListCount] = 3;
   QELO_MenuPos[kMenuListSel] = 0;
   QELO_Score[20] = 500;  // every online row holds the local best: all of them sway
   platform::headless::SetTime(270);  // the sway's right end
-  String pairs, buttons;
+  String pairs, buttons, breaks;
   for (int k = 0; k < 100; ++k) {
     pairs += u"\u00acW";  // a control glyph: two characters, one picture, 56 units
     buttons += u"\u009eW";  // a control character that draws a button glyph
+    breaks += u"\\nWW";  // a line break before every two letters
   }
-  const String names[] = {String(13, u'\u4e2d') + String(100, u'W'), pairs, buttons,
+  const String names[] = {String(13, u'\u4e2d') + String(100, u'W'), pairs, buttons, breaks,
                           String(100, u'W'), String(100, u'*')};
   constexpr float kHalfFrame = 32 * 0.45f;  // a glyph's frame is 64 units wide, at the name's scale
   for (const String& name : names) {
@@ -220,9 +224,14 @@ TEST_F(ScoresTest, WidestOnlineNamesEndBeforeTheDifficultyList) {
     Begin(Nothing());
     Draw_Scoreboard(static_cast<float>(jscrw), static_cast<float>(jscrh - 190), 0, 1);
     float right = 0.0f;
-    for (const auto& r : Images(QELO_Font)) right = std::max(right, r.x + kHalfFrame);
+    std::set<float> lines;
+    for (const auto& r : Images(QELO_Font)) {
+      right = std::max(right, r.x + kHalfFrame);
+      lines.insert(r.y);
+    }
     EXPECT_GT(right, 128.0f) << "past the board's picture: " << platform::ToUtf8(name);
     EXPECT_LE(right, jscrw * 0.25f) << platform::ToUtf8(name);
+    EXPECT_EQ(lines.size(), 11u) << platform::ToUtf8(name);
   }
 }
 

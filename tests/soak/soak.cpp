@@ -9,6 +9,8 @@
 // play, pause and the end banner. A quit request (the title's Quit) starts a fresh program.
 // Every 10% it prints the resident memory; it fails when memory keeps growing after warm-up.
 // ============================================================================================
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -50,6 +52,12 @@ int main(int argc, char** argv) {
   if (!std::getenv("XDG_DATA_HOME")) home = std::make_unique<testsupport::StateHome>("cg-soak");
   setenv("CRUMBLEGUARD_SCORE_HOST", "127.0.0.1:9", 0);  // the discard port: refused at once
 
+  // Every restart decodes the pictures again. By default the allocator raises its threshold for
+  // giving large blocks their own mapping each time such a block is freed, and later pictures
+  // then land in the heap, whose freed room it keeps: the resident size after a few restarts
+  // swung by up to 40 MB from run to run with no byte more in use. A fixed threshold returns a
+  // freed picture to the system, so the resident size follows what the game holds.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   platform::headless::Enable();
   platform::headless::SetRecording(false);
   std::mt19937 rng(seed);

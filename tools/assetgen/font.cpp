@@ -29,7 +29,9 @@
 // into its rim. The extra weight stops where it would leave less than kOpenCounter pixels of
 // paper between two strokes, or the small levels of the texture fill the counters: the zero
 // would read as an 8 and "mm" as a block. For the same reason the zero has no dot in its
-// hollow, and it is a narrow oval beside a round O, with the D narrower still.
+// hollow, and it is a narrow oval beside a round O, with the D narrower still. The weight
+// eases off with the width of the paper, never from one pixel to the next along a stroke,
+// so the strokes' edges stay smooth (StrokeGrowth).
 //
 // Frames 96..111 are joypad prompts, 112..127 keyboard keys, for the escape letters
 // J K L I U O Q E F W S A D (in that order from 96 and from 112); 109 and 110 are the dimmed
@@ -52,6 +54,8 @@ constexpr float kCellLeft = 12.0f;    // frame x where a character's advance cel
 constexpr float kWeight = 0.9f;       // pixels added to each side of a stroke
 constexpr float kRim = 1.4f;          // width of the dark rim round a glyph
 constexpr float kOpenCounter = 4.0f;  // pixels of paper kept between two strokes
+constexpr float kEdgeFront = 1.5f;    // the edge takes the room of the paper this far in front
+constexpr float kRoomSlack = 0.5f;    // how far the measured distance may fall short
 constexpr float kZeroWidth = 0.85f;   // the zero's width against the face's
 constexpr float kDWidth = 0.9f;       // the D's width against the face's
 constexpr float kRoundMargin = 2.0f;  // the O's ink is this much narrower than its cell
@@ -74,39 +78,63 @@ int AdvanceOf(int code) {
 // Narrow characters come from the proportional face, whose thin letters fit their cells.
 bool UsesProportional(int code) { return AdvanceOf(code) < 22 && code != ' '; }
 
-// How far the edge moves out at each pixel when the strokes are grown by `weight`: the full
-// weight where there is room, less in a narrow counter, so that the paper between two strokes
-// stays kOpenCounter wide (a counter narrower than that already keeps its width). The room at
-// a pixel is the radius of the widest empty disc that covers it, which is half the width of
-// the counter it lies in and large in the open paper round the glyph.
-std::vector<float> StrokeGrowth(const std::vector<float>& sd, int w, int h, float weight) {
-  const float enough = kOpenCounter * 0.5f + weight;  // room beyond this changes nothing
+// The room of the paper at each pixel: the radius of the widest empty disc that covers it,
+// which is half the width of the counter the pixel lies in and large in the open paper round
+// the glyph, capped at `enough`. A disc is taken to reach kRoomSlack further than the distance
+// at its centre says, as the distance is measured from pixel centres and may fall short by
+// that much. Ink is covered by no disc and has no room.
+std::vector<float> PaperRoom(const std::vector<float>& sd, int w, int h, float enough) {
   std::vector<float> room(sd.size(), 0.0f);
   for (int qy = 0; qy < h; ++qy)
     for (int qx = 0; qx < w; ++qx) {
-      // An empty disc round q reaches sd(q); a pixel further than `enough` + 1 from q also
-      // lies in a disc round a point of paper nearer to it, so the search stops there.
+      // A pixel further than `enough` + 1 from q also lies in a disc round a point of paper
+      // nearer to it, so the search stops there.
       const float r = std::min(sd[static_cast<size_t>(qy) * w + qx], enough + 1.0f);
       if (r <= 0) continue;
       const float value = std::min(r, enough);
-      const int reach = static_cast<int>(r);
-      for (int y = std::max(qy - reach, 0); y <= std::min(qy + reach, h - 1); ++y)
-        for (int x = std::max(qx - reach, 0); x <= std::min(qx + reach, w - 1); ++x) {
-          if ((x - qx) * (x - qx) + (y - qy) * (y - qy) > r * r) continue;
+      const float reach = r + kRoomSlack;
+      const int span = static_cast<int>(reach);
+      for (int y = std::max(qy - span, 0); y <= std::min(qy + span, h - 1); ++y)
+        for (int x = std::max(qx - span, 0); x <= std::min(qx + span, w - 1); ++x) {
+          if ((x - qx) * (x - qx) + (y - qy) * (y - qy) > reach * reach) continue;
           float& at = room[static_cast<size_t>(y) * w + x];
           at = std::max(at, value);
         }
     }
-  // A pixel of ink moves with the paper next to it, so that the edge pixels are filled.
+  return room;
+}
+
+// How far the edge moves out at each pixel when the strokes are grown by `weight`: the full
+// weight where there is room, less in a narrow counter, so that the paper between two strokes
+// stays kOpenCounter wide (a counter narrower than that already keeps its width).
+//
+// A pixel on or near the edge takes the room of the paper kEdgeFront pixels in front of the
+// edge, along the distance's slope, not its own. A disc covers an edge pixel only at its rim,
+// where a fraction of a pixel decides, so the edge pixels' own room switches between full and
+// none from one pixel to the next along a stroke and the edge steps in and out with it (dark
+// nicks along the strokes); the paper in front lies well inside the discs of its counter, and
+// its room changes only as the counter's width does.
+std::vector<float> StrokeGrowth(const std::vector<float>& sd, int w, int h, float weight) {
+  const std::vector<float> room = PaperRoom(sd, w, h, kOpenCounter * 0.5f + weight);
+  auto at = [&](const std::vector<float>& f, int x, int y) {
+    return f[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+  };
   std::vector<float> growth(sd.size());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * w + x;
       float r = room[i];
-      if (sd[i] <= 0)
-        for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
-          for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx)
-            r = std::max(r, room[static_cast<size_t>(ny) * w + nx]);
+      const float gx = at(sd, x + 1, y) - at(sd, x - 1, y), gy = at(sd, x, y + 1) - at(sd, x, y - 1);
+      const float slope = std::hypot(gx, gy);
+      if (sd[i] < kEdgeFront && slope > 0) {
+        // Bilinear room at the point kEdgeFront - sd pixels further out.
+        const float step = (kEdgeFront - sd[i]) / slope;
+        const float fx = x + gx * step, fy = y + gy * step;
+        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+        const float ax = fx - x0, ay = fy - y0;
+        r = (at(room, x0, y0) * (1 - ax) + at(room, x0 + 1, y0) * ax) * (1 - ay) +
+            (at(room, x0, y0 + 1) * (1 - ax) + at(room, x0 + 1, y0 + 1) * ax) * ay;
+      }
       growth[i] = std::clamp(r - kOpenCounter * 0.5f, 0.0f, weight);
     }
   return growth;
