@@ -34,7 +34,8 @@
 //   write is in progress and one waiting. FlushState waits for both; every way out of the
 //   program (Error, hence the title's Quit, F4 and closing the window) calls it, LoadState and
 //   ClearState too, so the file always ends up holding the last state saved. A child of fork()
-//   starts with no writer of its own and nothing waiting. When the system will not start the
+//   starts with no writer of its own, nothing waiting and none of the store's locks held (a fork
+//   waits for a hand-over or a report line in progress). When the system will not start the
 //   writer thread, SaveState writes the file itself before it returns.
 //
 // DEPENDENCIES
