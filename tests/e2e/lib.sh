@@ -342,13 +342,19 @@ e2e_banner_words() {
 }
 e2e__no_banner() { ! e2e_banner_words "$1"; }
 
-# True when two screenshots differ (root-mean-square, 0 equal .. 1) by more than a share.
-# compare answers 0 (alike) or 1 (different); 2 is its own failure, which fails the test.
-e2e_differs() {  # file reference share
+# What compare says of two pictures (its figure; the arguments are compare's own, the
+# pictures among them). compare answers 0 (alike) or 1 (different); 2 is its own failure,
+# which fails the test.
+e2e__compare() {  # compare-arguments...
   local out
-  out="$(compare -metric RMSE "$1" "$2" null: 2>&1)"
-  [ $? -le 1 ] || e2e_fail "compare $1 $2 failed: $out"
-  above "$(sed -n 's/.*(\(.*\)).*/\1/p' <<<"$out")" "$3"
+  out="$(compare "$@" null: 2>&1)"
+  [ $? -le 1 ] || e2e_fail "compare $* failed: $out"
+  echo "$out"
+}
+
+# True when two screenshots differ (root-mean-square, 0 equal .. 1) by more than a share.
+e2e_differs() {  # file reference share
+  above "$(e2e__compare -metric RMSE "$1" "$2" | sed -n 's/.*(\(.*\)).*/\1/p')" "$3"
 }
 
 # Asks the window to close the way a window manager's close button does (WM_DELETE_WINDOW).
@@ -400,8 +406,7 @@ e2e_return_focus() {
 # fails (a missing picture, other sizes) fails the test.
 e2e_differing_pixels() {  # a.png b.png [area] [fuzz]
   local out
-  out="$(compare -metric AE ${4:+-fuzz "$4"} "$1" "$2" ${3:+-crop "$3"} null: 2>&1)"
-  [ $? -le 1 ] || e2e_fail "compare $1 $2 failed: $out"
+  out="$(e2e__compare -metric AE ${4:+-fuzz "$4"} "$1" "$2" ${3:+-crop "$3"})"
   awk '{print int($1)}' <<<"$(e2e__number "pixels differing between $1 and $2" "$out")"
 }
 

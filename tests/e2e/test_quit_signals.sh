@@ -73,20 +73,15 @@ done
 
 # The save held for good: the first TERM is taken (its handler gone, the default back), the
 # game waits on the save; a second TERM ends it by the signal, the last whole state on disk.
-# A game that does not end that way would wait on the save for good: it is killed.
+# A game that does not end that way would wait on the save for good: the cleanup kills it.
 start_and_hold_a_save twice "$E2E_DIR/release-never"
 catches_term || e2e_fail "the game does not catch SIGTERM"
 kill -TERM "$E2E_GPID"
-if ! e2e_poll "$E2E_WAIT" term_taken; then
-  kill -KILL "$E2E_GPID"
+e2e_poll "$E2E_WAIT" term_taken ||
   e2e_fail "waited $E2E_WAIT s for the first SIGTERM to be taken: the game still catches it"
-fi
 kill -TERM "$E2E_GPID"
 e2e_wait_exit
-if [ "$E2E_STATUS" = 124 ]; then
-  kill -KILL "$E2E_GPID"
-  e2e_fail "a second SIGTERM while the save is held did not end the game"
-fi
+[ "$E2E_STATUS" != 124 ] || e2e_fail "a second SIGTERM while the save is held did not end the game"
 [ "$E2E_STATUS" = 143 ] ||
   e2e_fail "a second SIGTERM while the save is held gave status $E2E_STATUS, wanted 143 (SIGTERM)"
 [ "$(volume)" = "$want" ] ||
