@@ -24,9 +24,6 @@
 
 namespace {
 MyGame* g_game = nullptr;
-
-// The scrambling keyword the score server expects from this game.
-const char16_t kScrambleKeyword[] = u"Mhcdtr lirh Irvrw qyl vij XxxJ.  Usme dwu hXC lb HroXl icg.";
 }  // namespace
 
 // ============================================================================================
@@ -46,8 +43,8 @@ int bbMain() {
 }
 
 int MyGame::OnCreate() {
-  SetGameNumber(530);
-  SetScrambleWord(kScrambleKeyword);
+  SetGameNumber(kScoreGameNumber);  // 530: also the data folder's name
+  SetScrambleWord(kScoreKeyword);    // the keyword the score server expects
 
   QELO_AllowName = 1;
   QELO_Levels = 3;

@@ -2,6 +2,7 @@
 #pragma once
 #include "core/globals.h"
 #include "core/score_table.h"
+#include "online/protocol.h"
 #include "platform/platform.h"
 
 // The difficulties (1 .. this) whose table blocks (core/score_table.h) fit the arrays:
@@ -17,8 +18,7 @@ int SetGameNumber(int n);
 int SetScrambleWord(const String& word);
 int Rescramble();
 String Scramble(const String& text);
-// Replaces the 19 characters that are unsafe in a URL by their five-character markers.
-String EscapeMarkers(const String& text);
+// EscapeMarkers (the 19 URL markers) comes from online/protocol.h.
 // The last four characters of "0000" followed by the decimal form of n (530 gives "0530").
 String FourDigits(int32_t n);
 
