@@ -38,28 +38,32 @@ bool BuildScrambleTable(const std::u16string& word, int32_t gameNum,
   return true;
 }
 
-std::u16string ScrambleWith(const int32_t table[kScrambleTableLen], const std::u16string& text) {
-  std::u16string out(text.size(), u' ');
-  int32_t sum = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    int32_t c = text[i] - kCipherFirstCode;
-    if (c < 0 || c >= kCipherCodes) c = 0;  // outside the alphabet: a blank
-    sum = (sum + table[i % kScrambleTableLen]) % kCipherCodes;
-    out[i] = static_cast<char16_t>((c + sum) % kCipherCodes + kCipherFirstCode);
-  }
-  return out;
-}
+namespace {
 
-std::u16string Unscramble(const int32_t table[kScrambleTableLen], const std::u16string& text) {
+// Shifts each character by the running sum of table entries, forward (+1) or back (-1), within
+// the 92 codes; a code outside them counts as a blank.
+std::u16string ShiftBySum(const int32_t table[kScrambleTableLen], const std::u16string& text,
+                          int direction) {
   std::u16string out(text.size(), u' ');
   int32_t sum = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     int32_t c = text[i] - kCipherFirstCode;
     if (c < 0 || c >= kCipherCodes) c = 0;
     sum = (sum + table[i % kScrambleTableLen]) % kCipherCodes;
-    out[i] = static_cast<char16_t>((c - sum + kCipherCodes) % kCipherCodes + kCipherFirstCode);
+    out[i] = static_cast<char16_t>((c + direction * sum + kCipherCodes) % kCipherCodes +
+                                   kCipherFirstCode);
   }
   return out;
+}
+
+}  // namespace
+
+std::u16string ScrambleWith(const int32_t table[kScrambleTableLen], const std::u16string& text) {
+  return ShiftBySum(table, text, +1);
+}
+
+std::u16string Unscramble(const int32_t table[kScrambleTableLen], const std::u16string& text) {
+  return ShiftBySum(table, text, -1);
 }
 
 std::u16string EscapeMarkers(const std::u16string& text) {
