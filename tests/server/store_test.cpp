@@ -363,29 +363,24 @@ TEST_P(StoreTest, KeepsTheBestOfEachPlayerAndRanksTheBoards) {
 class HeldWriter {
  public:
   explicit HeldWriter(Store* store) {
-    std::future<void> inside = inside_.get_future();
-    store->Submit(Request(99, "Holder", {{{1, 1}, {0, 0}, {0, 0}}}), [this](bool) {
-      inside_.set_value();
-      release_future_.wait();
+    auto inside = std::make_shared<std::promise<void>>();
+    std::future<void> entered = inside->get_future();
+    std::shared_future<void> release = release_.get_future().share();
+    store->Submit(Request(99, "Holder", {{{1, 1}, {0, 0}, {0, 0}}}), [inside, release](bool) {
+      inside->set_value();
+      release.wait();
     });
-    held_ = inside.wait_for(testsupport::kPatience) == std::future_status::ready;
+    held_ = entered.wait_for(testsupport::kPatience) == std::future_status::ready;
   }
-  ~HeldWriter() { Release(); }
+  ~HeldWriter() { release_.set_value(); }
   HeldWriter(const HeldWriter&) = delete;
   HeldWriter& operator=(const HeldWriter&) = delete;
 
   bool held() const { return held_; }
-  void Release() {
-    if (!released_) release_.set_value();
-    released_ = true;
-  }
 
  private:
-  std::promise<void> inside_;
   std::promise<void> release_;
-  std::shared_future<void> release_future_{release_.get_future().share()};
   bool held_ = false;
-  bool released_ = false;
 };
 
 TEST_P(StoreTest, RequestsQueuedTogetherShareOneCommitAndUnchangedOnesNone) {
