@@ -33,10 +33,18 @@ only() {  # what glob-result...
 files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 
 # ---- The install and the packages ------------------------------------------------------------
+# Both write the build's install_manifest.txt, the list of a player's own last install: it is
+# put back as it was, whatever they did.
+manifest="$E2E_BUILD/install_manifest.txt"
+if [ -f "$manifest" ]; then cp -p "$manifest" "$E2E_DIR/manifest.before"; fi
 prefix="$E2E_DIR/prefix"
-logged "cmake --install" "$E2E_DIR/install.log" cmake --install "$E2E_BUILD" --prefix "$prefix"
-logged "cpack" "$E2E_DIR/cpack.log" \
-  cpack --config "$E2E_BUILD/CPackConfig.cmake" -G "TGZ;DEB" -B "$E2E_DIR/packages"
+made=none
+cmake --install "$E2E_BUILD" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 && made=install &&
+  cpack --config "$E2E_BUILD/CPackConfig.cmake" -G "TGZ;DEB" -B "$E2E_DIR/packages" \
+    >"$E2E_DIR/cpack.log" 2>&1 && made=all
+if [ -f "$E2E_DIR/manifest.before" ]; then cp -p "$E2E_DIR/manifest.before" "$manifest"; else rm -f "$manifest"; fi
+[ "$made" != none ] || e2e_fail "cmake --install failed: $(tail -n 5 "$E2E_DIR/install.log")"
+[ "$made" = all ] || e2e_fail "cpack failed: $(tail -n 5 "$E2E_DIR/cpack.log")"
 tgz="$(only "tarball" "$E2E_DIR"/packages/*.tar.gz)"
 deb="$(only "Debian package" "$E2E_DIR"/packages/*.deb)"
 mkdir -p "$E2E_DIR/tgz" "$E2E_DIR/deb"
