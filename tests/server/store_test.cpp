@@ -79,20 +79,21 @@ std::string BoardsText(const Boards& boards) {
 
 // ---- the databases ---------------------------------------------------------------------------
 
-// Every row of kAllRows, joined by " | "; false with *error when the engine's client fails.
-bool ReadSqliteRows(const std::string& path, std::string* out, std::string* error) {
+using Rows = std::vector<std::vector<std::string>>;
+
+// Every row of kAllRows; false with *error when the engine's client fails.
+bool ReadSqliteRows(const std::string& path, Rows* out, std::string* error) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
   sqlite3_stmt* statement = nullptr;
   ok = ok && sqlite3_prepare_v2(db, kAllRows, -1, &statement, nullptr) == SQLITE_OK;
   int step = SQLITE_ROW;
   while (ok && (step = sqlite3_step(statement)) == SQLITE_ROW) {
-    std::vector<std::string> row;
-    for (int c = 0; c < 6; ++c) {
+    std::vector<std::string>& row = out->emplace_back();
+    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
       const unsigned char* text = sqlite3_column_text(statement, c);
       row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
     }
-    *out += (out->empty() ? "" : " | ") + RowText(row);
   }
   ok = ok && step == SQLITE_DONE;
   if (!ok) *error = db ? sqlite3_errmsg(db) : "no memory";
@@ -101,8 +102,8 @@ bool ReadSqliteRows(const std::string& path, std::string* out, std::string* erro
   return ok;
 }
 
-// Runs sql on a fresh connection to uri; its rows as above when out is not null.
-bool RunPg(const std::string& uri, const std::string& sql, std::string* out, std::string* error) {
+// Runs sql on a fresh connection to uri; its rows go in *out when not null.
+bool RunPg(const std::string& uri, const std::string& sql, Rows* out, std::string* error) {
   PGconn* conn = PQconnectdb(uri.c_str());
   PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);  // DROP ... CASCADE's notes
   PGresult* result = PQexec(conn, sql.c_str());
@@ -110,10 +111,9 @@ bool RunPg(const std::string& uri, const std::string& sql, std::string* out, std
   const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
   if (!ok) *error = PQerrorMessage(conn);
   for (int r = 0; ok && out && r < PQntuples(result); ++r) {
-    std::vector<std::string> row;
+    std::vector<std::string>& row = out->emplace_back();
     row.reserve(PQnfields(result));
     for (int c = 0; c < PQnfields(result); ++c) row.emplace_back(PQgetvalue(result, r, c));
-    *out += (out->empty() ? "" : " | ") + RowText(row);
   }
   PQclear(result);
   PQfinish(conn);
@@ -159,11 +159,17 @@ class Databases {
     return true;
   }
 
-  // Every stored row of the database at url, read without the store.
-  bool Rows(const std::string& url, std::string* out, std::string* error) const {
+  // Every stored row of the database at url, read without the store, joined by " | ".
+  bool StoredRows(const std::string& url, std::string* out, std::string* error) const {
+    Rows rows;
+    const bool ok = engine_ == kSqlite
+                        ? ReadSqliteRows(url.substr(sizeof("sqlite:") - 1), &rows, error)
+                        : RunPg(url, kAllRows, &rows, error);
     out->clear();
-    if (engine_ == kSqlite) return ReadSqliteRows(url.substr(sizeof("sqlite:") - 1), out, error);
-    return RunPg(url, kAllRows, out, error);
+    for (const std::vector<std::string>& row : rows) {
+      *out += (out->empty() ? "" : " | ") + RowText(row);
+    }
+    return ok;
   }
 
   // Runs a statement on the database at url, without the store.
@@ -231,9 +237,9 @@ class StoreTest : public testing::TestWithParam<std::string> {
     return store;
   }
 
-  std::string Rows(const std::string& url) {
+  std::string StoredRows(const std::string& url) {
     std::string rows, error;
-    if (!databases_.Rows(url, &rows, &error)) ADD_FAILURE() << "reading rows: " << error;
+    if (!databases_.StoredRows(url, &rows, &error)) ADD_FAILURE() << "reading rows: " << error;
     return rows;
   }
 
@@ -340,7 +346,7 @@ TEST_P(StoreTest, KeepsTheBestOfEachPlayerAndRanksTheBoards) {
     }
     EXPECT_EQ(BoardsText(*store->Top()), c.boards);
     if (c.rows) {
-      EXPECT_EQ(Rows(url), c.rows);
+      EXPECT_EQ(StoredRows(url), c.rows);
     }
     // What another store reads from the database is what this one keeps in memory.
     store->Close();
@@ -357,29 +363,24 @@ TEST_P(StoreTest, KeepsTheBestOfEachPlayerAndRanksTheBoards) {
 class HeldWriter {
  public:
   explicit HeldWriter(Store* store) {
-    std::future<void> inside = inside_.get_future();
-    store->Submit(Request(99, "Holder", {{{1, 1}, {0, 0}, {0, 0}}}), [this](bool) {
-      inside_.set_value();
-      release_future_.wait();
+    auto inside = std::make_shared<std::promise<void>>();
+    std::future<void> entered = inside->get_future();
+    std::shared_future<void> release = release_.get_future().share();
+    store->Submit(Request(99, "Holder", {{{1, 1}, {0, 0}, {0, 0}}}), [inside, release](bool) {
+      inside->set_value();
+      release.wait();
     });
-    held_ = inside.wait_for(testsupport::kPatience) == std::future_status::ready;
+    held_ = entered.wait_for(testsupport::kPatience) == std::future_status::ready;
   }
-  ~HeldWriter() { Release(); }
+  ~HeldWriter() { release_.set_value(); }
   HeldWriter(const HeldWriter&) = delete;
   HeldWriter& operator=(const HeldWriter&) = delete;
 
   bool held() const { return held_; }
-  void Release() {
-    if (!released_) release_.set_value();
-    released_ = true;
-  }
 
  private:
-  std::promise<void> inside_;
   std::promise<void> release_;
-  std::shared_future<void> release_future_{release_.get_future().share()};
   bool held_ = false;
-  bool released_ = false;
 };
 
 TEST_P(StoreTest, RequestsQueuedTogetherShareOneCommitAndUnchangedOnesNone) {
@@ -456,7 +457,7 @@ TEST_P(StoreTest, DoneComesOnlyOnceTheScoreIsCommitted) {
   auto seen = std::make_shared<std::promise<std::string>>();
   std::future<std::string> rows = seen->get_future();
   store->Submit(Request(1, "Ann", {{{500, 3}, {0, 0}, {0, 0}}}),
-                [this, seen, url](bool) { seen->set_value(Rows(url)); });
+                [this, seen, url](bool) { seen->set_value(StoredRows(url)); });
   ASSERT_EQ(rows.wait_for(testsupport::kPatience), std::future_status::ready);
   EXPECT_EQ(rows.get(), "#1 Ann 1 500 3 @1000");
 }
@@ -493,28 +494,32 @@ TEST_P(StoreTest, AChangeThroughAnotherStoreReachesTop) {
 }
 
 TEST_P(StoreTest, TwoStoresWritingOnePlayerKeepTheBest) {
-  constexpr int kPlayers = 4;
-  constexpr int kRounds = 30;
+  constexpr int kPlayers = 100;
+  constexpr int kRounds = 5;
   std::string url;
   std::unique_ptr<Store> stores[2];
   stores[0] = OpenFresh(&url);
   ASSERT_NE(stores[0], nullptr);
   stores[1] = Open(url);
   ASSERT_NE(stores[1], nullptr);
-  // Each store sends rising scores for the same players, one store the odd ones, the other the
-  // even ones, both at once; the best of each player is the last odd score.
+  // Both stores start at once with their best for every player, then send lower ones: the first
+  // round is a race between two writers of one row that the second (tally 2) must win however it
+  // runs, and nothing after it may undo that.
+  std::promise<void> go;
+  std::shared_future<void> start = go.get_future().share();
   std::atomic<int> failed{0};
   std::vector<std::thread> senders;
   senders.reserve(2);
   for (int s = 0; s < 2; ++s) {
     senders.emplace_back([&, s] {
+      start.wait();
       for (int round = 0; round < kRounds; ++round) {
         std::vector<std::future<bool>> results;
         for (int p = 0; p < kPlayers; ++p) {
           auto done = std::make_shared<std::promise<bool>>();
           results.push_back(done->get_future());
-          const int64_t score = 2 * round + s + 1;
-          stores[s]->Submit(Request(p, "P", {{{score, 1}, {0, 0}, {0, 0}}}),
+          const int64_t score = 1000 * (kRounds - round) + s;
+          stores[s]->Submit(Request(p, "P", {{{score, s + 1}, {0, 0}, {0, 0}}}),
                             [done](bool ok) { done->set_value(ok); });
         }
         for (std::future<bool>& r : results) {
@@ -525,14 +530,15 @@ TEST_P(StoreTest, TwoStoresWritingOnePlayerKeepTheBest) {
       }
     });
   }
+  go.set_value();
   for (std::thread& t : senders) t.join();
   EXPECT_EQ(failed.load(), 0);
   std::string want;
   for (int p = 0; p < kPlayers; ++p) {
-    want += (p ? " | " : "") + Short(Identity(p)) + " P 1 " + std::to_string(2 * kRounds) +
-            " 1 @1000";
+    want += (p ? " | " : "") + Short(Identity(p)) + " P 1 " + std::to_string(1000 * kRounds + 1) +
+            " 2 @1000";
   }
-  EXPECT_EQ(Rows(url), want);
+  EXPECT_EQ(StoredRows(url), want);
 }
 
 TEST_P(StoreTest, RefusesASchemaNewerThanItsOwn) {
@@ -546,10 +552,32 @@ TEST_P(StoreTest, RefusesASchemaNewerThanItsOwn) {
   EXPECT_NE(error.find("schema version 99 is newer"), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, testing::Values(kSqlite, kPostgres),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+// PostgreSQL alone: a server restarted or a connection cut; the store connects again and the
+// request goes through.
+class PgStoreTest : public StoreTest {};
+
+TEST_P(PgStoreTest, ALostConnectionIsMadeAgain) {
+  std::string url;
+  ASSERT_TRUE(databases_.Make(&url, &url)) << url;
+  const std::string name = "store_test_" + std::to_string(getpid()) + "_cut";
+  url += "&application_name=" + name;
+  std::unique_ptr<Store> store = Open(url);
+  ASSERT_NE(store, nullptr);
+  Rows rows;
+  std::string error;
+  ASSERT_TRUE(RunPg(url,
+                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                    "WHERE application_name = '" + name + "' AND pid <> pg_backend_pid()",
+                    &rows, &error))
+      << error;
+  ASSERT_EQ(rows.size(), 1u) << "the store's connection was not found";
+  EXPECT_TRUE(SubmitAndWait(store.get(), Request(1, "Ann", {{{500, 3}, {0, 0}, {0, 0}}})));
+  EXPECT_EQ(BoardsText(*store->Top()), "L1: #1 Ann 500 t3 @1000 / L2: - / L3: -");
+}
+
+std::string EngineName(const testing::TestParamInfo<std::string>& info) { return info.param; }
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, testing::Values(kSqlite, kPostgres), EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PgStoreTest, testing::Values(kPostgres), EngineName);
 
 // ---- OpenStore's refusals ----------------------------------------------------------------------
 
