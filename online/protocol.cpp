@@ -8,7 +8,6 @@ namespace {
 // The 19 characters a URL's query cannot carry as they are, and their markers. N and O are
 // left out of the marker letters. No marker holds a marked character, so one pass in any order
 // gives what the table's order would.
-constexpr int kMarkerLen = 5;
 constexpr struct {
   char16_t character;
   char16_t marker[kMarkerLen + 1];
@@ -38,32 +37,38 @@ bool BuildScrambleTable(const std::u16string& word, int32_t gameNum,
   return true;
 }
 
-namespace {
+char16_t CipherCursor::Shift(char16_t c, int direction) {
+  // A code outside the 92 counts as a blank.
+  int32_t code = c - kCipherFirstCode;
+  if (code < 0 || code >= kCipherCodes) code = 0;
+  sum_ = (sum_ + table_[position_ % kScrambleTableLen]) % kCipherCodes;
+  ++position_;
+  return static_cast<char16_t>((code + direction * sum_ + kCipherCodes) % kCipherCodes +
+                               kCipherFirstCode);
+}
 
-// Shifts each character by the running sum of table entries, forward (+1) or back (-1), within
-// the 92 codes; a code outside them counts as a blank.
-std::u16string ShiftBySum(const int32_t table[kScrambleTableLen], const std::u16string& text,
-                          int direction) {
+std::u16string ScrambleWith(const int32_t table[kScrambleTableLen], const std::u16string& text) {
+  CipherCursor cursor(table);
   std::u16string out(text.size(), u' ');
-  int32_t sum = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    int32_t c = text[i] - kCipherFirstCode;
-    if (c < 0 || c >= kCipherCodes) c = 0;
-    sum = (sum + table[i % kScrambleTableLen]) % kCipherCodes;
-    out[i] = static_cast<char16_t>((c + direction * sum + kCipherCodes) % kCipherCodes +
-                                   kCipherFirstCode);
-  }
+  for (size_t i = 0; i < text.size(); ++i) out[i] = cursor.Scramble(text[i]);
   return out;
 }
 
-}  // namespace
-
-std::u16string ScrambleWith(const int32_t table[kScrambleTableLen], const std::u16string& text) {
-  return ShiftBySum(table, text, +1);
+std::u16string Unscramble(const int32_t table[kScrambleTableLen], const std::u16string& text) {
+  CipherCursor cursor(table);
+  std::u16string out(text.size(), u' ');
+  for (size_t i = 0; i < text.size(); ++i) out[i] = cursor.Unscramble(text[i]);
+  return out;
 }
 
-std::u16string Unscramble(const int32_t table[kScrambleTableLen], const std::u16string& text) {
-  return ShiftBySum(table, text, -1);
+bool IsMarkedCharacter(char16_t c) { return MarkerOf(c) != nullptr; }
+
+char16_t MarkerAt(const std::u16string& text, size_t at) {
+  if (at >= text.size() || text[at] != u'*' || text.size() - at < kMarkerLen) return 0;
+  for (const auto& m : kMarkers) {
+    if (text.compare(at, kMarkerLen, m.marker) == 0) return m.character;
+  }
+  return 0;
 }
 
 std::u16string EscapeMarkers(const std::u16string& text) {
@@ -84,21 +89,13 @@ bool UnescapeMarkers(const std::u16string& text, std::u16string* out) {
   std::u16string plain;
   plain.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const char16_t ch = text[i];
-    if (MarkerOf(ch) != nullptr) return false;  // a marked character left bare
-    bool matched = false;
-    if (ch == u'*' && text.size() - i >= kMarkerLen) {
-      for (const auto& m : kMarkers) {
-        if (text.compare(i, kMarkerLen, m.marker) == 0) {
-          plain += m.character;
-          i += kMarkerLen;
-          matched = true;
-          break;
-        }
-      }
-    }
-    if (!matched) {
-      plain += ch;
+    if (IsMarkedCharacter(text[i])) return false;  // a marked character left bare
+    const char16_t marked = MarkerAt(text, i);
+    if (marked != 0) {
+      plain += marked;
+      i += kMarkerLen;
+    } else {
+      plain += text[i];
       ++i;
     }
   }

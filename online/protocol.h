@@ -18,6 +18,7 @@
 // code is read as a blank (32), so "|", "}" and "~" travel as blanks.
 // ============================================================================================
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -51,3 +52,33 @@ std::u16string EscapeMarkers(const std::u16string& text);
 // the text still holds one of the 19 characters as it is, which EscapeMarkers never leaves: such
 // a text did not come from it. "*" and "!" outside a marker stay as they are.
 bool UnescapeMarkers(const std::u16string& text, std::u16string* out);
+
+// ---- One character at a time ---------------------------------------------------------------
+// For a reader that learns only as it goes which characters make the text. The scrambled text
+// may itself hold "*", "!" and capitals, so five of its characters can read like a marker; the
+// score server tries such a run both ways, and the cipher's position then depends on the choice.
+
+constexpr int kMarkerLen = 5;  // "*!A!*"
+
+// Whether EscapeMarkers replaces c by a marker (and so never leaves it bare).
+bool IsMarkedCharacter(char16_t c);
+
+// The character whose marker starts text at position at ("{" for "*!J!*"), or 0 when none does.
+char16_t MarkerAt(const std::u16string& text, size_t at);
+
+// The cipher from the first position on, one character per call: the n-th call gives character n
+// of ScrambleWith (or Unscramble) of the characters passed so far. A copy goes on from the same
+// position, so a reader can try two continuations.
+class CipherCursor {
+ public:
+  explicit CipherCursor(const int32_t table[kScrambleTableLen]) : table_(table) {}
+  char16_t Scramble(char16_t c) { return Shift(c, +1); }
+  char16_t Unscramble(char16_t c) { return Shift(c, -1); }
+
+ private:
+  char16_t Shift(char16_t c, int direction);
+
+  const int32_t* table_;
+  size_t position_ = 0;
+  int32_t sum_ = 0;  // of the table's entries over the positions so far, modulo 92
+};

@@ -42,7 +42,9 @@ struct ReadResult {
 
 // Reads the query part of a /Scores.php target (the text after "?"), for instance
 // "Game=0530&Score=...". Every request the game's own request builder makes for a name that was
-// entered reads ok.
+// entered reads ok. A Score text that holds marker-shaped runs of its own is tried in at most 256
+// readings, the markers first; the game sends a few pairs of names as the same text, and then
+// the name read is the one with the earlier marker (request.cpp).
 ReadResult ReadScoreQuery(std::string_view query);
 
 }  // namespace scores
