@@ -41,11 +41,13 @@ light() {  # file area out
 # Pixels in which two same-sized pictures differ.
 differing() { e2e_differing_pixels "$1" "$2"; }
 
-# How many pixels of a reference row's text differ from where it fits best in an area of a
-# screenshot (compare's own search over the offsets).
+# How many pixels of a reference row's text differ from where it fits best in a larger area of
+# a screenshot (compare's own search over the offsets). compare answers 0 or 1; anything else
+# is its own failure, which fails the test.
 best_fit() {  # template.png area.png
   local out
-  out="$(e2e__compare -metric AE -dissimilarity-threshold 1e9 -subimage-search "$2" "$1")"
+  out="$(compare -metric AE -dissimilarity-threshold 1e9 -subimage-search "$2" "$1" null: 2>&1)"
+  [ $? -le 1 ] || e2e_fail "compare's search for $1 in $2 failed: $out"
   e2e__number "the best fit of $1 in $2" "${out%% *}"
 }
 
