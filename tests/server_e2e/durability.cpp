@@ -249,9 +249,9 @@ class Client {
     }
   }
 
-  // Sends storing requests to the port until `stop`; counts each 200 in `acks`. A status other
-  // than 200 is a failure (the first is kept in *failure); a connection that fails (the server
-  // is gone) is just not acknowledged.
+  // Sends storing requests to the port until `stop`, or until a connection fails (the server is
+  // going: that request is just not acknowledged); counts each 200 in `acks`. A status other
+  // than 200 is a failure (the first is kept in *failure).
   void Run(int port, const std::atomic<bool>& stop, std::atomic<int>& acks, std::mutex& lock,
            std::string* failure) {
     while (!stop.load()) {
@@ -278,7 +278,7 @@ class Client {
           *failure = "a storing request got " + std::to_string(reply.status) + ": " + reply.body;
         }
       } else {
-        std::this_thread::yield();  // refused or reset: the server is going
+        return;  // refused or reset: the server is going, this client is done for the round
       }
     }
   }
