@@ -33,9 +33,13 @@ constexpr int kAnswerRankPieces = 4;    // name, score and two more per rank
 // ends where the difficulty list starts, at a quarter of the 800-unit screen: 200, and
 // (200 - 9 - 10.8) / 10.8 = 16.7. The game's own names have 13 characters. Any other character,
 // a longer name or a line break inside one can only come from a broken or hostile server.
-// The board's picture is 256 units wide, centred on the screen's edge: it ends at 128, and the
-// 13th character of a name, whatever it is, stands centred at 6 + 10.8 + 12 x 9.9 = 135.6 (most
-// characters advance 22 x 0.45). The game's own longest names reach past the picture as well.
+// The board's picture is 256 units wide, centred on the screen's edge: it ends at 128. The 13th
+// character of a name stands centred where the 12 before it have moved the pen: at 6 + 10.8 +
+// 0.45 x (their advances). That is 6 + 10.8 + 12 x 9.9 = 135.6 when each advances 22 (most
+// characters: every capital and digit, every small letter but i, j and l), past the picture's
+// end; 65.4 when each is one of the narrowest (9: ! ' , . : ; ` l |); at most 146.4, after
+// twelve blanks (24); 3 more while the row sways. So the game's own longest names, 13
+// characters, reach past the picture unless narrow characters shorten them.
 constexpr size_t kOnlineNameMax = 14;
 // The largest score the online board shows whole: its rows hold kBoardRowChars digits. A negative
 // or longer score can only come from a broken or hostile server; it reads as 0, an empty entry,

@@ -1,15 +1,10 @@
 // ============================================================================================
 // app.cpp — the application object's registration, the update rate, the clock and the date,
-// quitting, the data folder and the score server's host.
+// quitting and the score server's host.
 // ============================================================================================
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <set>
 
 #include "platform/backend.h"
 #include "platform/internal.h"
@@ -57,46 +52,3 @@ std::u16string ScoreServerHost() {
   if (env != nullptr && *env != '\0') return platform::FromUtf8(env);
   return platform::FromUtf8(CG_SCORE_HOST);
 }
-
-namespace platform {
-
-std::string DataFolder() {
-  const char* env = std::getenv("CRUMBLEGUARD_DATA");
-  if (env != nullptr && *env != '\0') return env;
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "data";
-  exe[n] = '\0';
-  std::string path(exe);
-  const size_t slash = path.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/data";
-}
-
-std::string FixDataPath(const std::u16string& path) {
-  const std::string p = ToUtf8(path);
-  if (!p.empty() && p[0] == '/') return p;
-  return DataFolder() + "/" + p;
-}
-
-void ReportUnusableFile(const std::string& file, const char* kind) {
-  // Paths already named: a file loaded again, or every file of a missing folder, says nothing new.
-  static std::set<std::string> named;
-  struct stat st {};
-  const std::string folder = DataFolder();
-  const bool inFolder = file.compare(0, folder.size() + 1, folder + "/") == 0;
-  if (inFolder && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
-    if (named.insert(folder).second) {
-      std::fprintf(stderr, "crumbleguard: no data folder at %s: no pictures, font or sounds\n",
-                   folder.c_str());
-    }
-    return;
-  }
-  if (!named.insert(file).second) return;
-  if (stat(file.c_str(), &st) != 0) {
-    std::fprintf(stderr, "crumbleguard: %s is missing\n", file.c_str());
-  } else {
-    std::fprintf(stderr, "crumbleguard: %s cannot be read as %s\n", file.c_str(), kind);
-  }
-}
-
-}  // namespace platform

@@ -43,7 +43,7 @@ void AudioFocus(bool focused);
 // Says on standard error, in one line, that a data file could not be used: missing, or not
 // readable as `kind` ("a PNG picture"). The game goes on without it, so this line is all the
 // player learns of a damaged install. Each path is named once; when the whole data folder is
-// missing, one line names the folder and none of its files. (app.cpp)
+// missing, one line names every place it was looked for and none of its files. (data_folder.cpp)
 void ReportUnusableFile(const std::string& file, const char* kind);
 
 // ---- Window size ------------------------------------------------------------------------------

@@ -235,7 +235,9 @@ namespace platform {
 std::string ToUtf8(const std::u16string& text);
 std::u16string FromUtf8(const std::string& text);
 
-// The data folder: "<folder of the executable>/data", or $CRUMBLEGUARD_DATA when set.
+// The data folder: $CRUMBLEGUARD_DATA when set, else the first folder of
+// "<folder of the executable>/data" (the build tree) and "<folder of the executable>/../share/
+// crumbleguard" (an install), searched once at start-up (data_folder.h).
 std::string DataFolder();
 // A relative path made absolute against the data folder; an absolute path stays.
 std::string FixDataPath(const std::u16string& path);

@@ -16,6 +16,14 @@
 //   previous state whole. A failed save leaves the old file in place, and one line on standard
 //   error names the state file and the reason (each reason once, not once per save); the game
 //   plays on.
+//   A state path that is a symbolic link, or a chain of them, to a regular file (a state kept in
+//   a synced or backed-up folder and linked here) is read through the link, and saved to the
+//   file it leads to: the temporary file is written in that file's own folder and renamed over
+//   it, so the link stays and the file is replaced just as atomically; the stale temporary files
+//   of killed saves are cleaned there too. A link to anything else, or to nothing, is what it
+//   leads to (below), and a save replaces the link itself, never writing where it points.
+//   With no folder for the state (neither an absolute $XDG_DATA_HOME nor a $HOME), the game
+//   plays on defaults and saves nothing; one line on standard error says so, and why.
 //   What LoadState makes of the state path:
 //   - the state: a regular file of at most kMaxStateBytes, read whole. A garbled one reads
 //     as its readable text (malformed UTF-8 becomes U+FFFD), and the next save replaces it.
@@ -74,12 +82,22 @@ constexpr char kStateName[] = "state";
 constexpr char kTempPrefix[] = ".state.tmp.";  // + the saving process's id
 
 // $XDG_DATA_HOME when it is an absolute path (relative ones are to be ignored), else
-// $HOME/.local/share; "" when neither can be found.
-std::string DataHome() {
+// $HOME/.local/share; "" when neither can be found, and then `whyNone` (when given) says why.
+std::string DataHome(std::string* whyNone = nullptr) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && xdg[0] == '/') return xdg;
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share";
+  if (whyNone != nullptr) {
+    if (xdg == nullptr) {
+      *whyNone = "XDG_DATA_HOME is not set";
+    } else if (xdg[0] == '\0') {
+      *whyNone = "XDG_DATA_HOME is empty";
+    } else {
+      *whyNone = "XDG_DATA_HOME (" + std::string(xdg) + ") is not an absolute path";
+    }
+    *whyNone += home == nullptr ? " and HOME is not set" : " and HOME is empty";
+  }
   return {};
 }
 
@@ -128,6 +146,27 @@ void RemoveStaleTemps(const std::string& folder) {
   closedir(dir);
 }
 
+// Where a save of the state file at `path` goes: the path itself, or, when it is a symbolic link
+// (or a chain of them) to a regular file, that file, so that the link stays. realpath follows
+// the whole chain, each relative link from its own folder, and gives up on a loop or a link to
+// nothing: those, and links to anything but a regular file, are saved over like any non-file.
+std::string SaveTarget(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  const std::string target = resolved;
+  std::free(resolved);
+  if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path;
+  return target;
+}
+
+// The folder of an absolute file path.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 // ---- Reports and the kept state -----------------------------------------------------------
 
 // The faults already reported. Never destroyed: the writer thread may report after main's
@@ -135,6 +174,7 @@ void RemoveStaleTemps(const std::string& folder) {
 struct Reports {
   std::mutex lock;
   std::set<std::tuple<bool, std::string, int>> said;  // reading, path, error
+  std::set<std::string> saidNoFolder;                  // why there is no state folder
 };
 Reports& g_reports = *new Reports;
 
@@ -158,6 +198,19 @@ void ReportStateFault(const std::string& path, int error, bool reading) {
                  "saved before stays as it was)\n",
                  path.c_str(), reason.c_str());
   }
+}
+
+// One line on standard error when there is no folder for the state: saves are off, and why
+// (each reason once). The game's start loads the state, so the line comes at start-up.
+void ReportNoStateFolder() {
+  std::string why;
+  if (!DataHome(&why).empty()) return;
+  std::lock_guard<std::mutex> hold(g_reports.lock);
+  if (!g_reports.saidNoFolder.insert(why).second) return;
+  std::fprintf(stderr,
+               "crumbleguard: saves are off: %s, so there is no folder for the saved state (the "
+               "game plays on defaults and saves nothing)\n",
+               why.c_str());
 }
 
 // The state file LoadState found but could not read ("" for none): no save replaces it.
@@ -247,10 +300,15 @@ void SetStateOpener(StateOpener opener) { g_openState = opener != nullptr ? open
 std::u16string LoadState() {
   platform::FlushState();  // the last state saved, not the one before it
   const std::string folder = platform::StateFolder();
-  if (folder.empty()) return {};
+  if (folder.empty()) {
+    ReportNoStateFolder();
+    return {};
+  }
   RemoveStaleTemps(folder);
 
   const std::string path = folder + "/" + kStateName;
+  const std::string target = SaveTarget(path);
+  if (target != path && FolderOf(target) != folder) RemoveStaleTemps(FolderOf(target));
   std::string bytes;
   const int error = ReadStateFile(path, bytes);
   KeepFromSaves(path, error != 0);
@@ -264,22 +322,24 @@ namespace {
 int WriteStateFile(const std::string& folder, const std::u16string& state) {
   if (const int error = MakeFolders(folder)) return error;
 
-  const std::string temp = folder + "/" + kTempPrefix + std::to_string(getpid());
+  // The file itself, or the one a link at the state path leads to; the temporary file goes
+  // beside it, as rename(2) cannot cross into another file system.
+  const std::string target = SaveTarget(folder + "/" + kStateName);
+  const std::string targetFolder = FolderOf(target);
+  const std::string temp = targetFolder + "/" + kTempPrefix + std::to_string(getpid());
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return LastError();
   const std::string bytes = platform::ToUtf8(state);
   int error = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : LastError();
   if (fsync(fd) != 0 && error == 0) error = LastError();
   if (close(fd) != 0 && error == 0) error = LastError();
-  if (error == 0 && rename(temp.c_str(), (folder + "/" + kStateName).c_str()) != 0) {
-    error = LastError();
-  }
+  if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = LastError();
   if (error != 0) {
     unlink(temp.c_str());
     return error;
   }
   // The rename must reach the disk too, or a power loss could bring back the old state.
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = open(targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
@@ -356,7 +416,10 @@ void AfterForkChild() {
 
 int SaveState(const std::u16string& state) {
   std::string folder = platform::StateFolder();
-  if (folder.empty()) return -1;
+  if (folder.empty()) {
+    ReportNoStateFolder();
+    return -1;
+  }
   if (KeptFromSaves(folder + "/" + kStateName)) return -1;  // LoadState has said why
   std::u16string text = state;  // copied before taking the lock, which the writer shares
   Writer* w = g_writer;

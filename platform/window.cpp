@@ -42,6 +42,7 @@ int DeviceHeight() { return g_deviceH; }
 
 namespace platform {
 void Run() {
+  DataFolder();  // the data folder is searched for once, here at start-up
   TheBackend().Run();
   std::abort();  // not reached: the backend's loop ends only with the program
 }

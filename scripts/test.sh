@@ -7,6 +7,13 @@ cd "$(dirname "$0")/.."
 bash scripts/check_layers.sh  # the game's includes keep to their layers: seconds, so first
 bash scripts/setup.sh
 jobs=$(nproc)
+# A throwaway PostgreSQL cluster for the score server's PostgreSQL tests (CG_TEST_PG_URL), stopped
+# and removed at exit; if it cannot start, the test command fails here.
+pg_dir=$(mktemp -d /tmp/cg-pg.XXXXXX)
+trap 'bash scripts/pg_cluster.sh stop "$pg_dir"' EXIT
+pg_env=$(bash scripts/pg_cluster.sh start "$pg_dir")
+eval "$pg_env"
+export CG_TEST_PG_URL
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCG_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"

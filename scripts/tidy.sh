@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the checks in .clang-tidy over the game's own sources, in parallel; any
-# finding fails the run.
+# Runs clang-tidy with the checks in .clang-tidy over the game's and the score server's own
+# sources, in parallel; any finding fails the run.
 #   bash scripts/tidy.sh          every source file
 #   bash scripts/tidy.sh BASE     only the files changed since the git revision BASE
 # Needs a configured build folder with compile_commands.json: build/, or the folder in $CG_BUILD.
@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${CG_BUILD:-build}
 sources=('platform/*.cpp' 'core/*.cpp' 'world/*.cpp' 'screens/*.cpp' 'online/*.cpp' 'app/*.cpp'
-  'tools/*.cpp')
+  'tools/*.cpp' 'server/*.cpp')
 if [ $# -gt 0 ]; then
   files=$(git diff --name-only --diff-filter=AMR "$1" -- "${sources[@]}")
 else

@@ -12,19 +12,30 @@
 //   terminal closed), taken on the game's thread at the next loop turn (quit_signals.h). A
 //   second quit signal while that save is written ends the program at once.
 //
+//   The window carries the game's icon (the data folder's icons/NxN.png, every size the desktop
+//   may pick from) and, on X11, the class CG_APP_ID: the class of the installed menu entry
+//   (StartupWMClass), so that docks and task bars show the window under that entry. A missing
+//   icon file is reported as any missing data file is, and the window simply has none.
+//
 // CONFIGURATION
 //   kWindowWidth/Height  the window at start (catching up: pacing.h)
+//   kIconSizes           the icon's sizes in the data folder
 //
 // DEPENDENCIES
-//   GLFW 3.3 (window, context, keys, mouse, gamepads, timer), gl/renderer.h, devices.h, the
-//   input snapshot of internal.h, the focus latch (focus.h), the quit signals (quit_signals.h).
+//   GLFW 3.3 (window, context, keys, mouse, gamepads, timer, icon, X11 class hints),
+//   gl/renderer.h, gl/image.h (the icon's PNG reader), devices.h, the input snapshot of
+//   internal.h, the focus latch (focus.h), the quit signals (quit_signals.h).
 // ============================================================================================
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/focus.h"
+#include "platform/gl/image.h"
 #include "platform/gl/renderer.h"
 #include "platform/glfw/backend.h"
 #include "platform/glfw/devices.h"
@@ -37,6 +48,7 @@ namespace {
 
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
+constexpr int kIconSizes[] = {32, 48, 64, 128, 256};  // icons/NxN.png, written by assetgen
 
 // Module state, grouped like the loop uses it.
 struct WindowState {
@@ -106,6 +118,26 @@ void PollJoypads() {
   }
 }
 
+// ---- Icon -----------------------------------------------------------------------------------
+
+// Gives the window every size of the icon that can be read; GLFW copies the pixels.
+void SetIcon(GLFWwindow* window) {
+  std::vector<gl::DecodedPicture> pictures;
+  std::vector<GLFWimage> images;
+  for (int size : kIconSizes) {
+    const std::string file =
+        DataFolder() + "/icons/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
+    gl::DecodedPicture picture;
+    if (!gl::DecodePngFile(file, &picture)) {
+      ReportUnusableFile(file, "a PNG picture");
+      continue;
+    }
+    images.push_back(GLFWimage{picture.width, picture.height, picture.rgba.get()});
+    pictures.push_back(std::move(picture));
+  }
+  if (!images.empty()) glfwSetWindowIcon(window, static_cast<int>(images.size()), images.data());
+}
+
 // ---- Quitting ------------------------------------------------------------------------------
 
 // A quit signal is a plain quit, as closing the window is (quit_signals.h).
@@ -150,11 +182,15 @@ void OpenWindow(int width, int height) {
   glfwWindowHint(GLFW_DEPTH_BITS, 0);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
   glfwWindowHint(GLFW_ALPHA_BITS, 0);
+  // WM_CLASS: the program's name, and the application's id as the class that docks match.
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "crumbleguard");
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, CG_APP_ID);
   W.window = glfwCreateWindow(width, height, "Crumbleguard", nullptr, nullptr);
   if (W.window == nullptr) {
     std::fprintf(stderr, "crumbleguard: cannot create an OpenGL 2.1 window\n");
     std::exit(1);
   }
+  SetIcon(W.window);
   glfwMakeContextCurrent(W.window);
   glfwSwapInterval(1);
   if (!gl::RendererInit(glfwGetProcAddress)) {

@@ -342,19 +342,29 @@ e2e_banner_words() {
 }
 e2e__no_banner() { ! e2e_banner_words "$1"; }
 
-# What compare says of two pictures (its figure; the arguments are compare's own, the
-# pictures among them). compare answers 0 (alike) or 1 (different); 2 is its own failure,
-# which fails the test.
-e2e__compare() {  # compare-arguments...
+# What compare says of two pictures a and b (its figure; the arguments after them are
+# compare's own, the pictures among them). Pictures of other sizes fail the test, naming both:
+# compare would search the larger for the smaller and report how well its best place matched.
+# compare answers 0 (alike) or 1 (different); 2 is its own failure, which fails the test.
+e2e__compare() {  # a b compare-arguments...
+  local size_a size_b out
+  size_a="$(e2e__size "$1")" && size_b="$(e2e__size "$2")" || exit 1  # failed, said why
+  [ "$size_a" = "$size_b" ] ||
+    e2e_fail "pictures of other sizes cannot be compared: $1 is $size_a, $2 is $size_b"
+  out="$(compare "${@:3}" null: 2>&1)"
+  [ $? -le 1 ] || e2e_fail "compare ${*:3} failed: $out"
+  echo "$out"
+}
+e2e__size() {  # picture -> "WxH"
   local out
-  out="$(compare "$@" null: 2>&1)"
-  [ $? -le 1 ] || e2e_fail "compare $* failed: $out"
+  out="$(identify -format '%wx%h' "$1" 2>&1)" || e2e_fail "the size of $1 could not be read: $out"
+  [[ "$out" =~ ^[0-9]+x[0-9]+$ ]] || e2e_fail "the size of $1: no size (${out:-nothing})"
   echo "$out"
 }
 
 # True when two screenshots differ (root-mean-square, 0 equal .. 1) by more than a share.
 e2e_differs() {  # file reference share
-  above "$(e2e__compare -metric RMSE "$1" "$2" | sed -n 's/.*(\(.*\)).*/\1/p')" "$3"
+  above "$(e2e__compare "$1" "$2" -metric RMSE "$1" "$2" | sed -n 's/.*(\(.*\)).*/\1/p')" "$3"
 }
 
 # Asks the window to close the way a window manager's close button does (WM_DELETE_WINDOW).
@@ -403,10 +413,10 @@ e2e_return_focus() {
 
 # How many pixels two screenshots differ in, within an area (ImageMagick geometry WxH+X+Y,
 # default the whole) and beyond a fuzz (a share such as 10%, default none). A compare that
-# fails (a missing picture, other sizes) fails the test.
+# fails (a missing picture) and pictures of other sizes fail the test.
 e2e_differing_pixels() {  # a.png b.png [area] [fuzz]
   local out
-  out="$(e2e__compare -metric AE ${4:+-fuzz "$4"} "$1" "$2" ${3:+-crop "$3"})"
+  out="$(e2e__compare "$1" "$2" -metric AE ${4:+-fuzz "$4"} "$1" "$2" ${3:+-crop "$3"})"
   awk '{print int($1)}' <<<"$(e2e__number "pixels differing between $1 and $2" "$out")"
 }
 

@@ -5,6 +5,9 @@
 # 2. A state file the game may not read (another user's, mode 0600, as one run as root leaves
 #    it): the game starts on defaults, one line names the file, and the save as the options
 #    close leaves it byte for byte as it was.
+# 3. No folder for the state at all (XDG_DATA_HOME and HOME empty): by the time the title shows,
+#    one line has said that saves are off and why; the game plays and saves nothing, and quits
+#    as ever.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x
@@ -24,13 +27,28 @@ back_on_title() {
 # Starts the game (extra arguments as for e2e_start_game), opens the options from the title and
 # closes them again, which saves; then waits for the title to be back.
 play_and_save() {
+  start_to_title "$@"
+  save_from_options
+}
+start_to_title() {
   e2e_start_game "$@"
   e2e_wait_window
   e2e_wait_title title
+}
+save_from_options() {
   e2e_tap Down Down space  # Options
   e2e_wait_shot options "the options" e2e_differs "$E2E_DIR/title.png" 0.05
   e2e_tap Escape           # closes and saves
   e2e_wait_shot title_back "the title after the options" back_on_title
+}
+
+# After the quit: standard error holds exactly one line with `text`, and that line says `why`.
+said_once() {  # text why
+  local n
+  n="$(lines_naming "$1")"
+  [ "$n" = 1 ] || e2e_fail "standard error said \"$1\" $n times"
+  grep -F "$1" "$E2E_DIR/game.err" | grep -q "$2" ||
+    e2e_fail "the line does not say why: $(grep -F "$1" "$E2E_DIR/game.err")"
 }
 
 quit() {
@@ -46,10 +64,7 @@ play_and_save XDG_DATA_HOME="$E2E_DIR/home"
 e2e_wait_for "a line on standard error naming $state" said "$state"
 e2e_running || e2e_fail "the game ended after a save failed"
 quit
-n="$(lines_naming "$state")"
-[ "$n" = 1 ] || e2e_fail "standard error named $state $n times"
-grep -F "$state" "$E2E_DIR/game.err" | grep -q "Not a directory" ||
-  e2e_fail "the line does not say why: $(grep -F "$state" "$E2E_DIR/game.err")"
+said_once "$state" "Not a directory"
 
 # ---- 2. Another user's state file ----------------------------------------------------------
 state="$E2E_DIR/xdg/crumbleguard/state"
@@ -75,11 +90,18 @@ fi
 play_and_save "${as_other[@]}"
 e2e_wait_for "a line on standard error naming $state" said "$state"
 quit
-n="$(lines_naming "$state")"
-[ "$n" = 1 ] || e2e_fail "standard error named $state $n times"
-grep -F "$state" "$E2E_DIR/game.err" | grep -q "Permission denied" ||
-  e2e_fail "the line does not say why: $(grep -F "$state" "$E2E_DIR/game.err")"
+said_once "$state" "Permission denied"
 chmod 600 "$state"
 cmp -s "$state" "$E2E_DIR/state.before" || e2e_fail "the unreadable state was saved over"
 [ "$(ls -A "$E2E_DIR/xdg/crumbleguard")" = state ] || e2e_fail "files left beside the state"
+
+# ---- 3. No data folder ---------------------------------------------------------------------
+off="saves are off"
+: >"$E2E_DIR/game.err"
+start_to_title XDG_DATA_HOME= HOME=
+said "$off" || e2e_fail "no line at the start says $off: $(cat "$E2E_DIR/game.err")"
+save_from_options
+e2e_running || e2e_fail "the game ended after a save had nowhere to go"
+quit
+said_once "$off" "XDG_DATA_HOME is empty and HOME is empty"
 e2e_pass

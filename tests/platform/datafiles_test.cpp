@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <stb/stb_image.h>
@@ -420,6 +421,33 @@ TEST(DataFiles, TuneIsAMinuteLongAndLoopsWithoutAClick) {
   }
 }
 
+// ---- The icon ---------------------------------------------------------------------------------
+
+// The lantern shield at each size the desktop asks for, each drawn on its own pixel grid: it
+// stands centred and fills the square's height on transparent corners, and its upright sides
+// and top fall on whole pixels, so the upper half has no half-transparent pixel but the outline's
+// two rounded corners. (A picture scaled down from a larger one blurs its edges: scaled from
+// the 256-pixel icon, the 32-pixel one has 88 such pixels there.)
+TEST(DataFiles, IconIsDrawnSharpAtEverySize) {
+  for (int n : {32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(n);
+    const Picture p = Load("icons/" + std::to_string(n) + "x" + std::to_string(n) + ".png");
+    ASSERT_EQ(p.w, n) << "missing, undecodable or of another size";
+    ASSERT_EQ(p.h, n);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{n - 1, 0}, std::pair{0, n - 1}, std::pair{n - 1, n - 1}})
+      EXPECT_EQ(p.At(x, y)[3], 0) << "corner " << x << "," << y;
+    const FrameStats ink = Frame(p, n, n, 0);
+    EXPECT_LE(ink.y0, n / 16);
+    EXPECT_GE(ink.y1, n - 1 - n / 16);
+    EXPECT_EQ(ink.x0, n - 1 - ink.x1) << "not centred";
+    EXPECT_GT(ink.x1 - ink.x0, n * 3 / 4);
+    int blurred = 0;
+    for (int y = 0; y < n / 2; ++y)
+      for (int x = 0; x < n; ++x) blurred += p.At(x, y)[3] > 2 && p.At(x, y)[3] < 253;
+    EXPECT_LE(blurred, n / 8) << "half-transparent pixels in the upper half";
+  }
+}
+
 // ---- Generation ---------------------------------------------------------------------------------
 
 std::map<std::string, std::string> ReadTree(const fs::path& root) {
@@ -444,7 +472,7 @@ TEST(DataFiles, GenerationIsDeterministic) {
   ASSERT_EQ(RunAssetgen(dir), 0);
   std::map<std::string, std::string> fresh = ReadTree(dir), built = ReadTree(Data());
   fs::remove_all(dir);
-  ASSERT_EQ(fresh.size(), 31u) << "16 pictures, 14 effects and the tune";
+  ASSERT_EQ(fresh.size(), 36u) << "16 pictures, 14 effects, the tune and 5 sizes of the icon";
   ASSERT_EQ(fresh.size(), built.size());
   for (const auto& [name, bytes] : fresh) {
     auto it = built.find(name);

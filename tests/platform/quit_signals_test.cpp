@@ -60,8 +60,9 @@ TEST(QuitSignals, IgnoredStayIgnoredAndASecondQuitEndsTheGame) {
 void OnPing(int /*signal*/) {}
 
 // Sleeps for `span` while another thread interrupts the sleep with SIGUSR1 every millisecond,
-// after one SIGTERM when `quit`. Prints how the sleep ended.
-[[noreturn]] void SleepPinged(timespec span, bool quit) {
+// after one SIGTERM when `quit`. Prints how the sleep ended: "slept the whole span" only when
+// it said so and the monotonic clock saw at least `atLeastMs` go by meanwhile.
+[[noreturn]] void SleepPinged(timespec span, bool quit, long atLeastMs) {
   alarm(120);  // a sleep that never ends ends the child, not the test
   for (const int sig : kQuitSignals) signal(sig, SIG_DFL);
   CatchQuitSignals();
@@ -81,10 +82,21 @@ void OnPing(int /*signal*/) {}
       nanosleep(&pace, nullptr);
     }
   });
+  timespec start {}, end {};
+  if (clock_gettime(CLOCK_MONOTONIC, &start) != 0) Fail("no monotonic clock");
   const bool whole = SleepUnlessQuit(span);
+  if (clock_gettime(CLOCK_MONOTONIC, &end) != 0) Fail("no monotonic clock");
   done = true;
   pinger.join();
-  std::fprintf(stderr, "%s\n", whole ? "slept the whole span" : "cut short");
+  const double sleptMs =
+      (end.tv_sec - start.tv_sec) * 1e3 + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+  if (!whole) {
+    std::fprintf(stderr, "cut short\n");
+  } else if (sleptMs < static_cast<double>(atLeastMs)) {
+    std::fprintf(stderr, "said the span was whole after %.1f ms, wanted %ld\n", sleptMs, atLeastMs);
+  } else {
+    std::fprintf(stderr, "slept the whole span\n");
+  }
   std::_Exit(0);
 }
 
@@ -94,18 +106,21 @@ TEST(QuitSignals, TheLoopsSleepEndsEarlyOnlyOnAQuitOrARefusedSpan) {
     const char* what;
     timespec span;
     bool quit;
+    long atLeastMs;  // of the span, on the monotonic clock, for a sleep that says it was whole
     const char* ends;
   };
+  // A sleep never ends before its span: the bound is half of it, which no load of the machine
+  // can undercut, while a sleep that gave up at the first stray signal lasts a few milliseconds.
   const Case cases[] = {
-      {"other signals interrupt it: it sleeps on", {0, 200 * 1000 * 1000}, false,
+      {"other signals interrupt it: it sleeps on", {0, 200 * 1000 * 1000}, false, 100,
        "slept the whole span"},
-      {"a quit signal cuts a long sleep short", {600, 0}, true, "cut short"},
-      {"a span nanosleep refuses (EINVAL) is not retried", {0, 1000 * 1000 * 1000}, false,
+      {"a quit signal cuts a long sleep short", {600, 0}, true, 0, "cut short"},
+      {"a span nanosleep refuses (EINVAL) is not retried", {0, 1000 * 1000 * 1000}, false, 0,
        "cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EXIT(SleepPinged(c.span, c.quit), testing::ExitedWithCode(0), c.ends);
+    EXPECT_EXIT(SleepPinged(c.span, c.quit, c.atLeastMs), testing::ExitedWithCode(0), c.ends);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -49,15 +50,17 @@ class StateStore : public testing::Test {
     mkdir((home_ + "/crumbleguard").c_str(), 0700);
     std::ofstream(platform::StateFilePath(), std::ios::binary) << bytes;
   }
-  std::vector<std::string> FolderEntries() {
+  std::vector<std::string> FolderEntries() { return Entries(platform::StateFolder()); }
+  static std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* dir = opendir(platform::StateFolder().c_str())) {
+    if (DIR* dir = opendir(folder.c_str())) {
       while (const dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(name);
       }
       closedir(dir);
     }
+    std::sort(names.begin(), names.end());
     return names;
   }
 
@@ -164,27 +167,199 @@ TEST_F(StateStore, BurstOfSavesEndsWithTheNewestOnDisk) {
 
 // A pipe (or a device) where the state file should be is not a state: the start must not wait
 // on it for a writer, and the next save puts a real file in its place.
-TEST_F(StateStore, APipeAtTheStatePathReadsAsNoStateAndIsReplaced) {
-  mkdir(platform::StateFolder().c_str(), 0700);
-  ASSERT_EQ(mkfifo(platform::StateFilePath().c_str(), 0600), 0);
-  // Loaded in a child process, so that a load stuck on the pipe fails the test instead of
-  // hanging it: the alarm ends a child that is still waiting long after it should be done.
+namespace {
+
+// Loads the state in a child process, so that a load stuck on a pipe fails the test instead of
+// hanging it: the alarm ends a child that is still waiting long after it should be done.
+// Success when the child's load came back, with no state.
+testing::AssertionResult LoadsNoStateWithoutWaiting() {
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return testing::AssertionFailure() << "fork: " << std::strerror(errno);
   if (child == 0) {
     alarm(60);
     _exit(LoadState().empty() ? 0 : 1);
   }
   int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the load waited on the pipe until the alarm";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  if (waitpid(child, &status, 0) != child) return testing::AssertionFailure() << "lost the child";
+  if (!WIFEXITED(status)) {
+    return testing::AssertionFailure() << "the load waited on the pipe until the alarm";
+  }
+  if (WEXITSTATUS(status) != 0) return testing::AssertionFailure() << "the load found a state";
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(StateStore, APipeAtTheStatePathReadsAsNoStateAndIsReplaced) {
+  mkdir(platform::StateFolder().c_str(), 0700);
+  ASSERT_EQ(mkfifo(platform::StateFilePath().c_str(), 0600), 0);
+  ASSERT_TRUE(LoadsNoStateWithoutWaiting());
 
   ASSERT_EQ(SaveNow(u"after the pipe"), 0);
   struct stat st {};
   ASSERT_EQ(stat(platform::StateFilePath().c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(LoadState(), u"after the pipe");
+}
+
+namespace {
+
+// The id of a process that has ended and been reaped: a temporary file named after it is stale.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+}  // namespace
+
+// A state kept in a synced or backed-up folder and linked into the game's: the game reads it
+// through the link, and a save replaces the file the link leads to, atomically, in that file's
+// own folder (where a killed save's temporary file is cleaned up too), while the link stays.
+TEST_F(StateStore, ALinkToAStateFileElsewhereIsReadAndSavedThroughAndStays) {
+  const std::string synced = home_ + "/synced";
+  const std::string target = synced + "/crumbleguard-state";
+  struct Case {
+    const char* what;
+    std::string link;  // what the link at the state path holds
+    std::string hop;   // a second link on the way, to the target ("" for none), and its text
+    std::string hopText;
+  };
+  const Case cases[] = {
+      {"a link to a file in another folder", target, "", ""},
+      {"a chain of two links, the second relative", home_ + "/hop", home_ + "/hop",
+       "synced/crumbleguard-state"},
+  };
+  ASSERT_EQ(mkdir(synced.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(platform::StateFolder().c_str(), 0700), 0);
+  const std::string path = platform::StateFilePath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(target, std::ios::binary) << "QELO_v2.0|kept elsewhere";
+    const std::string stale = synced + "/.state.tmp." + std::to_string(EndedProcess());
+    std::ofstream(stale) << "a save killed before its rename";
+    ASSERT_EQ(symlink(c.link.c_str(), path.c_str()), 0);
+    if (!c.hop.empty()) {
+      ASSERT_EQ(symlink(c.hopText.c_str(), c.hop.c_str()), 0);
+    }
+
+    EXPECT_EQ(LoadState(), u"QELO_v2.0|kept elsewhere");
+    EXPECT_EQ(Entries(synced), std::vector<std::string>{"crumbleguard-state"})
+        << "the stale temporary file beside the linked state is removed";
+    ASSERT_EQ(SaveNow(u"QELO_v2.0|saved"), 0);
+
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    char text[4096] = {};
+    EXPECT_EQ(readlink(path.c_str(), text, sizeof text - 1), static_cast<ssize_t>(c.link.size()));
+    EXPECT_EQ(text, c.link);
+    EXPECT_EQ(FileBytes(target), "QELO_v2.0|saved");
+    EXPECT_EQ(LoadState(), u"QELO_v2.0|saved");
+    EXPECT_EQ(Entries(synced), std::vector<std::string>{"crumbleguard-state"});
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"state"});
+    if (!c.hop.empty()) {
+      ASSERT_EQ(lstat(c.hop.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link on the way was replaced by a file";
+      unlink(c.hop.c_str());
+    }
+    unlink(path.c_str());
+  }
+}
+
+// A link to something that is not a regular file is no state, like that thing at the path
+// itself: the load does not wait on a pipe, and the save puts a file in place of the link,
+// writing nothing where the link pointed.
+TEST_F(StateStore, ALinkToAPipeADeviceOrNothingIsReplacedWithoutWritingWhereItLeads) {
+  const std::string elsewhere = home_ + "/elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo((elsewhere + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(platform::StateFolder().c_str(), 0700), 0);
+  struct Case {
+    const char* what;
+    std::string pointee;
+    mode_t type;  // of the pointee, which must stay as it is (0: nothing there)
+  };
+  const Case cases[] = {
+      {"a pipe in another folder", elsewhere + "/pipe", S_IFIFO},
+      {"the null device", "/dev/null", S_IFCHR},
+      {"a link that leads to nothing", elsewhere + "/missing", 0},
+  };
+  const std::string path = platform::StateFilePath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(symlink(c.pointee.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(LoadsNoStateWithoutWaiting());
+    ASSERT_EQ(SaveNow(u"QELO_v2.0|saved"), 0);
+
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "a file stands in place of the link";
+    EXPECT_EQ(LoadState(), u"QELO_v2.0|saved");
+    const int found = lstat(c.pointee.c_str(), &st);
+    if (c.type == 0) {
+      EXPECT_NE(found, 0) << "a file was made where the link led";
+    } else {
+      ASSERT_EQ(found, 0);
+      EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "what the link led to was replaced";
+    }
+    for (const std::string& name : Entries(c.pointee.substr(0, c.pointee.rfind('/')))) {
+      EXPECT_EQ(name.rfind(".state.tmp.", 0), std::string::npos) << name << " left where it led";
+    }
+    EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{"pipe"});
+    ASSERT_EQ(unlink(path.c_str()), 0);
+  }
+}
+
+namespace {
+
+void SetOrUnset(const char* name, const char* value) {
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+}  // namespace
+
+// With no folder for the state at all (no absolute XDG_DATA_HOME, no HOME), the game plays on
+// defaults and saves nothing, and one line, at its start's load, says that saves are off and why:
+// once, however many loads and saves meet it.
+TEST_F(StateStore, NoDataFolderSaysOnceThatSavesAreOff) {
+  const char* oldHome = std::getenv("HOME");
+  const std::string home = oldHome != nullptr ? oldHome : "";
+  struct Case {
+    const char* xdg;   // nullptr: unset
+    const char* home;  // nullptr: unset
+    std::string why;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "XDG_DATA_HOME is not set and HOME is not set"},
+      {"", "", "XDG_DATA_HOME is empty and HOME is empty"},
+      {"relative/data", nullptr,
+       "XDG_DATA_HOME (relative/data) is not an absolute path and HOME is not set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetOrUnset("XDG_DATA_HOME", c.xdg);
+    SetOrUnset("HOME", c.home);
+    testing::internal::CaptureStderr();
+    const std::u16string loaded = LoadState();
+    const int saved = SaveNow(u"QELO_v2.0|nowhere to go");
+    const std::u16string again = LoadState();
+    const std::string err = testing::internal::GetCapturedStderr();
+    SetOrUnset("HOME", oldHome != nullptr ? home.c_str() : nullptr);
+
+    EXPECT_EQ(loaded, u"");
+    EXPECT_LT(saved, 0);
+    EXPECT_EQ(again, u"");
+    EXPECT_EQ(err, "crumbleguard: saves are off: " + c.why +
+                       ", so there is no folder for the saved state (the game plays on defaults "
+                       "and saves nothing)\n");
+  }
 }
 
 TEST_F(StateStore, FullDiskKeepsThePreviousState) {

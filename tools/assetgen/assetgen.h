@@ -22,5 +22,9 @@ void MakeTitle(const std::string& data);
 void MakeSounds(const std::string& data);
 // 530/sfx/agenda.ogg, the looping tune.
 void MakeMusic(const std::string& data);
+// icons/NxN.png: the game's icon, the lantern shield, drawn at each of these sizes for the
+// desktop (the menu entry, launchers, task bars) and the window.
+constexpr int kIconSizes[] = {32, 48, 64, 128, 256};
+void MakeDesktopIcons(const std::string& data);
 
 }  // namespace assetgen

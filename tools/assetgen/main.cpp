@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   using Maker = void (*)(const std::string&);
   const Maker makers[] = {assetgen::MakeMusic,     assetgen::MakeTitle,  assetgen::MakeFont,
                           assetgen::MakeSprites,   assetgen::MakeParticles, assetgen::MakeInterface,
-                          assetgen::MakeSounds};
+                          assetgen::MakeSounds,    assetgen::MakeDesktopIcons};
   constexpr size_t kCount = sizeof(makers) / sizeof(makers[0]);
   std::vector<std::string> errors(kCount);
   std::vector<std::thread> workers;
