@@ -21,13 +21,7 @@
 
 namespace {
 
-const int32_t* ScoreTable() {
-  static const struct Table {
-    int32_t entries[kScrambleTableLen] = {};
-    Table() { BuildScrambleTable(kScoreKeyword, kScoreGameNumber, entries); }
-  } table;
-  return table.entries;
-}
+using testsupport::ScoreTable;
 
 // Stops the run with the input saved: libFuzzer takes an abort for a crash.
 void Check(bool holds) {
@@ -115,13 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0:
       Read(rest, &read);
       break;
-    case 1: {
-      const std::u16string payload(rest.begin(), rest.end());
-      std::string query = "Game=0530&Score=";
-      for (const char16_t c : EscapeMarkers(ScrambleWith(ScoreTable(), payload))) query += char(c);
-      Read(query, &read);
+    case 1:
+      Read(testsupport::ScoreQueryOf(rest), &read);
       break;
-    }
     default: {
       // identity 17, name 13, version 2, mode 1, scores 6 x 4 bytes: 57 bytes make a report;
       // then the run's place, letter and last character.

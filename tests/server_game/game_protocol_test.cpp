@@ -7,59 +7,26 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/mygame.h"
-#include "core/globals.h"
-#include "core/score_table.h"
 #include "fixtures/score_server.h"
 #include "online/online.h"
 #include "online/protocol.h"
-#include "platform/headless/headless.h"
-#include "platform/platform.h"
-#include "platform/state_store.h"
 #include "server/answer.h"
 #include "server/request.h"
+#include "server_game/headless_player.h"
 
 namespace {
 
-// One player as the game keeps it.
-struct Player {
-  String name;  // as the name entry leaves it, up to 13 characters
-  int32_t idDate, idTime;
-  int32_t best[3], tally[3];
-};
-
-void SetName(const String& name) {
-  for (int i = 0; i < kUsernameLen; ++i) QELO_Username[i] = 0;
-  for (size_t i = 0; i < name.size() && i < kUsernameLen; ++i) QELO_Username[i] = name[i] - 32;
-}
+using servergame::Player;
 
 class GameAndServer : public testing::Test {
  protected:
-  void SetUp() override {
-    bbInit();
-    platform::headless::Reset();
-    platform::ClearState();
-    bbMain();
-    game = TheGame();
-    platform::headless::Create(game);  // the game's start-up: its number, keyword, 3 boards
-    platform::headless::SetRecording(false);
-  }
-  void TearDown() override {
-    unsetenv("CRUMBLEGUARD_SCORE_HOST");
-    platform::headless::Reset();
-  }
+  void SetUp() override { game = servergame::StartGame(); }
+  void TearDown() override { servergame::StopGame(); }
 
   // The query of the request the game sends for the player, as the fixture server got it.
   std::string QueryTheGameSends(const Player& p, const fixtures::ScoreServer& server) {
     setenv("CRUMBLEGUARD_SCORE_HOST", server.Host().c_str(), 1);
-    SetName(p.name);
-    QELO_UserIDA = p.idDate;
-    QELO_UserIDB = p.idTime;
-    for (int level = 1; level <= 3; ++level) {
-      QELO_Score[kBoardStride * level + kBoardBest] = p.best[level - 1];
-      QELO_Score[kBoardStride * level + kBoardTally] = p.tally[level - 1];
-      QELO_Score[kBoardStride * level + kBoardBest + 1] = p.best[level - 1] / 2;  // not sent
-    }
+    servergame::SetPlayer(p);
     const size_t before = server.Requests().size();
     QELO_CanSend = 1;
     game->SendScores(0);
