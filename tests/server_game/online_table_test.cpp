@@ -5,8 +5,6 @@
 // each: the HTTP status, what the store holds after it, and the boards as the game's own answer
 // reader puts them in its online tables.
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "server/http_client.h"
 #include "server/scores_handler.h"
 #include "server/store.h"
+#include "server_e2e/pg_database.h"
 #include "server_game/headless_player.h"
 #include "support/score_client.h"
 #include "support/temp_dir.h"
@@ -31,47 +30,19 @@ namespace {
 constexpr char kSqlite[] = "sqlite";
 constexpr char kPostgres[] = "postgresql";
 
-// One run's PostgreSQL database: a schema of its own in the test cluster (CG_TEST_PG_URL).
-std::string PostgresSchema() { return "online_table_" + std::to_string(getpid()); }
-
-// Runs sql on the test cluster; false with *error when there is none or the sql fails.
-bool OnCluster(const std::string& sql, std::string* error) {
-  const char* cluster = std::getenv("CG_TEST_PG_URL");
-  if (cluster == nullptr || *cluster == '\0') {
-    *error = "CG_TEST_PG_URL is not set: start the test cluster with "
-             "eval \"$(bash scripts/pg_cluster.sh start /tmp/pg-$USER-x)\", or run scripts/test.sh";
-    return false;
-  }
-  PGconn* db = PQconnectdb(cluster);
-  PGresult* result = PQexec(db, ("SET client_min_messages = warning; " + sql).c_str());
-  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-  if (!ok) *error = PQerrorMessage(db);
-  PQclear(result);
-  PQfinish(db);
-  return ok;
-}
-
-// The store's URL for a fresh database of the engine; empty, with *error, when it cannot be had.
-std::string FreshDatabase(const std::string& engine, const std::string& folder,
-                          std::string* error) {
-  if (engine == kSqlite) return "sqlite:" + folder + "/scores.sqlite";
-  const std::string schema = PostgresSchema();
-  if (!OnCluster("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema, error)) {
-    return "";
-  }
-  const std::string url = std::getenv("CG_TEST_PG_URL");
-  return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
-         schema;
-}
-
 // The score server as `crumbleguard-scores serve` runs it, on its own thread, with no storing
-// rate (the table sends many requests from one address).
+// rate (the table sends many requests from one address), on a fresh database: an SQLite file in
+// a folder of its own, or a database of its own on the test cluster (CG_TEST_PG_URL).
 class LiveServer {
  public:
   explicit LiveServer(const std::string& engine) {
-    const std::string url = FreshDatabase(engine, folder_.path(), &error_);
-    if (url.empty()) return;
-    postgres_ = engine == kPostgres;
+    std::string url = "sqlite:" + folder_.path() + "/scores.sqlite";
+    if (engine == kPostgres) {
+      postgres_ = std::make_unique<servertest::PgDatabase>("online_table");
+      error_ = postgres_->Error();
+      if (!postgres_->Ok()) return;
+      url = postgres_->Url();
+    }
     store_ = scores::OpenStore(url, &error_);
     if (store_ == nullptr) return;
     limits_.store_rate = 0;
@@ -86,8 +57,6 @@ class LiveServer {
       runner_.join();
     }
     if (store_ != nullptr) store_->Close();
-    std::string ignored;
-    if (postgres_) OnCluster("DROP SCHEMA IF EXISTS " + PostgresSchema() + " CASCADE", &ignored);
   }
   LiveServer(const LiveServer&) = delete;
   LiveServer& operator=(const LiveServer&) = delete;
@@ -103,7 +72,7 @@ class LiveServer {
 
  private:
   testsupport::TempDir folder_{"cg-online-table"};
-  bool postgres_ = false;
+  std::unique_ptr<servertest::PgDatabase> postgres_;  // dropped after the store is closed
   std::string error_;
   scores::FrontLimits limits_;
   std::unique_ptr<scores::Store> store_;
