@@ -43,7 +43,7 @@ struct FrontLimits {
   // without waiting and is closed at once (the kernel's listen backlog is the only queue).
   int max_connections = 1024;
   // worker-threads 0: threads that run the front; 0 means the machine's hardware threads, at
-  // most 16.
+  // most 4 (more only contend for the one queue of work, see front.cpp).
   int worker_threads = 0;
   // answer-deadline 5 s: time to write an answer to a client that does not read it.
   std::chrono::milliseconds answer_deadline{5000};

@@ -3,7 +3,8 @@
 // the same limits, answering every request with one fixed text (boards of five full ranks each,
 // as long as a busy server's answer), with no reader and no store behind it.
 //
-//   null_scores_server [--listen HOST:PORT]      (default 127.0.0.1:0)
+//   null_scores_server [--listen HOST:PORT] [--threads N]   (default 127.0.0.1:0, the front's
+//                                                           default count of worker threads)
 //
 // Prints "listening on HOST:PORT" like crumbleguard-scores serve; TERM or INT stops it.
 // ============================================================================================
@@ -42,11 +43,18 @@ std::string FullBoards() {
 
 int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:0";
-  if (argc == 3 && std::string(argv[1]) == "--listen") {
-    listen = argv[2];
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: null_scores_server [--listen HOST:PORT]\n");
-    return 2;
+  scores::FrontLimits limits;
+  limits.store_rate = 0;
+  for (int i = 1; i < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (i + 1 < argc && flag == "--listen") {
+      listen = argv[i + 1];
+    } else if (i + 1 < argc && flag == "--threads") {
+      limits.worker_threads = std::atoi(argv[i + 1]);
+    } else {
+      std::fprintf(stderr, "usage: null_scores_server [--listen HOST:PORT] [--threads N]\n");
+      return 2;
+    }
   }
   const size_t colon = listen.rfind(':');
   if (colon == std::string::npos) {
@@ -54,8 +62,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   FixedAnswer handler(FullBoards());
-  scores::FrontLimits limits;
-  limits.store_rate = 0;
   scores::Front front(handler, limits);
   std::string error;
   if (!front.Listen(listen.substr(0, colon), static_cast<uint16_t>(std::atoi(listen.c_str() + colon + 1)), &error)) {

@@ -14,8 +14,9 @@
 # memory under 64 MB. Run by hand, never a test:
 #   cmake --build build --target crumbleguard-scores scores_load null_scores_server
 #   bash bench/scores/run.sh [BUILD]          (BUILD: default build)
-# Settings (environment): CG_BENCH_SECONDS (10) measured seconds per server, CG_BENCH_CLIENTS
-# (64), CG_BENCH_PLAYERS (1000000) players stored beforehand, CG_BENCH_SERVER_CPUS (0-3) and
+# Settings (environment): CG_BENCH_ROUNDS (3) rounds, each server once a round in turn;
+# CG_BENCH_SECONDS (10) measured seconds per server and round; CG_BENCH_CLIENTS (64);
+# CG_BENCH_PLAYERS (1000000) players stored beforehand; CG_BENCH_SERVER_CPUS (0-3) and
 # CG_BENCH_LOAD_CPUS (4-7): the servers and the load run on their own cores (taskset), so the
 # load's own work does not eat the server's time. PostgreSQL: the cluster of CG_TEST_PG_URL (a
 # fresh database in it), or else a throwaway one (scripts/pg_cluster.sh) for the run.
@@ -23,6 +24,7 @@ set -euo pipefail
 src="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:-$src/build}" && pwd)"
 seconds=${CG_BENCH_SECONDS:-10}
+rounds=${CG_BENCH_ROUNDS:-3}
 clients=${CG_BENCH_CLIENTS:-64}
 stored=${CG_BENCH_PLAYERS:-1000000}
 server_cpus=${CG_BENCH_SERVER_CPUS:-0-3}
@@ -87,22 +89,49 @@ measure() {  # label
   echo "$result hwm_kb=$hwm" | tee -a "$work/rows" >&2
 }
 
+# The median over the rounds of one server's figure (the largest for the memory).
 field() {  # row-label key
-  grep "^$1 " "$work/rows" | tr ' ' '\n' | sed -n "s/^$2=//p"
+  grep "^$1 " "$work/rows" | tr ' ' '\n' | sed -n "s/^$2=//p" | sort -g |
+    awk -v key="$2" '{ v[NR] = $1 } END { print (key == "hwm_kb" ? v[NR] : v[int((NR + 1) / 2)]) }'
 }
 
-# ---- the servers -------------------------------------------------------------------------------
-start null "$null" --listen 127.0.0.1:0
-measure null
-stop
+# ---- the servers ---------------------------------------------------------------------------------
+run_null() {
+  start null "$null" --listen 127.0.0.1:0
+  measure null
+  stop
+}
 
-start fixture python3 "$src/tests/fixtures/score_server.py" --port 0
-measure fixture
-stop
+run_fixture() {
+  start fixture python3 "$src/tests/fixtures/score_server.py" --port 0
+  measure fixture
+  stop
+}
 
-start sqlite "$scores" serve --listen 127.0.0.1:0 --db "sqlite:$work/empty.sqlite" --store-rate 0
-measure sqlite
-stop
+run_sqlite() {
+  rm -f "$work"/empty.sqlite*
+  start sqlite "$scores" serve --listen 127.0.0.1:0 --db "sqlite:$work/empty.sqlite" --store-rate 0
+  measure sqlite
+  stop
+}
+
+run_postgresql() {
+  psql -q "$pg_admin" -c "DROP DATABASE IF EXISTS $pg_database WITH (FORCE)" >/dev/null
+  psql -q "$pg_admin" -c "CREATE DATABASE $pg_database" >/dev/null
+  start postgresql "$scores" serve --listen 127.0.0.1:0 --db "$pg_url" --store-rate 0
+  measure postgresql
+  stop
+}
+
+# The million players are stored once (in million.orig); each round starts from a copy.
+run_million() {
+  rm -f "$work"/million.sqlite*
+  cp "$work/million.orig" "$work/million.sqlite"
+  start sqlite-million "$scores" serve --listen 127.0.0.1:0 --db "sqlite:$work/million.sqlite" \
+    --store-rate 0
+  measure sqlite-million
+  stop
+}
 
 if [ -n "${CG_TEST_PG_URL:-}" ]; then
   pg_admin="$CG_TEST_PG_URL"
@@ -111,19 +140,14 @@ else
   eval "$(bash "$src/scripts/pg_cluster.sh" start "$own_cluster")"
   pg_admin="$CG_TEST_PG_URL"
 fi
-psql -q "$pg_admin" -c "CREATE DATABASE $pg_database" >/dev/null
 pg_url="$pg_admin?dbname=$pg_database"
 [[ "$pg_admin" == *\?* ]] && pg_url="$pg_admin&dbname=$pg_database"
-start postgresql "$scores" serve --listen 127.0.0.1:0 --db "$pg_url" --store-rate 0
-measure postgresql
-stop
 
 # The server makes the file and its tables; the players go straight in, in one transaction.
-million="$work/million.sqlite"
-start schema "$scores" serve --listen 127.0.0.1:0 --db "sqlite:$million" --store-rate 0
+start schema "$scores" serve --listen 127.0.0.1:0 --db "sqlite:$work/million.orig" --store-rate 0
 stop
 echo "storing $stored players ..." >&2
-sqlite3 "$million" <<SQL
+sqlite3 "$work/million.orig" >/dev/null <<SQL
 PRAGMA journal_mode = WAL;
 BEGIN;
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $stored - 1)
@@ -134,15 +158,26 @@ INSERT INTO entries (identity, difficulty, score, tally, reached)
     1700000000 + abs(random() % 100000000)
   FROM players, (SELECT 1 AS difficulty UNION ALL SELECT 2 UNION ALL SELECT 3) d;
 COMMIT;
+PRAGMA wal_checkpoint(TRUNCATE);
 SQL
-echo "  $(sqlite3 "$million" 'SELECT count(*) FROM players') players, $(sqlite3 "$million" 'SELECT count(*) FROM entries') entries, $(du -m "$million" | cut -f1) MB" >&2
-start sqlite-million "$scores" serve --listen 127.0.0.1:0 --db "sqlite:$million" --store-rate 0
-measure sqlite-million
-stop
+echo "  $(sqlite3 "$work/million.orig" 'SELECT count(*) FROM players') players," \
+  "$(sqlite3 "$work/million.orig" 'SELECT count(*) FROM entries') entries," \
+  "$(du -m "$work/million.orig" | cut -f1) MB" >&2
+
+# Every server once a round, in turn, so that whatever else the machine does meanwhile falls on
+# all of them alike; the table gives each one's median over the rounds.
+for round in $(seq "$rounds"); do
+  echo "round $round of $rounds" >&2
+  run_null
+  run_fixture
+  run_sqlite
+  run_postgresql
+  run_million
+done
 
 # ---- the table and the goals -------------------------------------------------------------------
 echo
-printf '%-34s %12s %9s %9s %11s\n' "server ($clients clients, ${seconds} s)" "requests/s" "p50 ms" "p99 ms" "VmHWM MB"
+printf '%-34s %12s %9s %9s %11s\n' "median of $rounds x ${seconds} s, $clients clients" "requests/s" "p50 ms" "p99 ms" "VmHWM MB"
 for row in null:"do-nothing server (same front)" fixture:"Python test fixture" \
   sqlite:"crumbleguard-scores, SQLite" postgresql:"crumbleguard-scores, PostgreSQL" \
   sqlite-million:"  SQLite, $stored players"; do
