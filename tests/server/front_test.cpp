@@ -250,6 +250,22 @@ TEST(ScoresFrontTest, AnswersEachKindOfRequest) {
   }
 }
 
+// A refused request still arriving is read to its end after the answer: the client that reads
+// the answer and the server's end of sending can still send the rest of its request, where a
+// server that closed at once would reset the connection under it (and a client that sends its
+// whole request before reading would lose the answer).
+TEST(ScoresFrontTest, ARefusedRequestStillArrivingIsReadToItsEnd) {
+  FrontLimits limits;
+  limits.linger = scores_test::kPatience;  // the client's sends below are never too late
+  ScoresServer server(limits);
+  RawClient client(server.port());
+  ASSERT_TRUE(client.Send("GET /" + std::string(limits.max_request_line + 100, 'a')));
+  ASSERT_TRUE(client.ReadToClose());
+  EXPECT_EQ(scores_test::ParseReply(client.received()).status, 414);
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(client.Send(std::string(1024, 'a'))) << i;
+  EXPECT_TRUE(client.Send(" HTTP/1.0\r\n\r\n"));
+}
+
 TEST(ScoresFrontTest, AnswersInTheRequestsHttpVersion) {
   ScoresServer server;
   EXPECT_EQ(Fetch(server.port(), GetRequest(NotStoring())).head.rfind("HTTP/1.0 200 OK", 0), 0u);
@@ -292,7 +308,7 @@ TEST(ScoresFrontTest, BehindAProxyTheLastForwardedAddressIsTheClient) {
   };
   const Case cases[] = {
       {"198.51.100.7", 200},
-      {"203.0.113.1, 198.51.100.7", 200},
+      {"203.0.113.1, 203.0.113.2, 198.51.100.7", 200},
       {"198.51.100.7", 429},                // its third
       {"198.51.100.8, 198.51.100.7", 429},  // an earlier hop is only what the client said
       {"198.51.100.7, 198.51.100.8", 200},  // the proxy says 198.51.100.8
@@ -315,6 +331,8 @@ TEST(ScoresFrontTest, BehindAProxyTheLastForwardedAddressIsTheClient) {
 
 TEST(ScoresFrontTest, StoringAnswerWaitsForTheCommit) {
   ScoresServer server;
+  // The boards as they stand before: empty.
+  EXPECT_EQ(Fetch(server.port(), GetRequest(NotStoring())).body, scores::WriteAnswer(Boards{}));
   server.store().set_mode(MemoryStore::Mode::kHold);
   RawClient client(server.port());
   ASSERT_TRUE(client.Send(GetRequest(Storing())));

@@ -15,6 +15,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Whatever goes wrong, the user's own data folder is never touched.
+export HOME="$work/home"
+unset XDG_DATA_HOME
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -158,6 +161,10 @@ stop_serve second INT
 XDG_DATA_HOME="$work/data" start_serve default --listen 127.0.0.1:0
 stop_serve default TERM
 [ -f "$work/data/crumbleguard/scores.sqlite" ] || fail "no database in \$XDG_DATA_HOME/crumbleguard"
+# Without XDG_DATA_HOME: ~/.local/share.
+start_serve home --listen 127.0.0.1:0
+stop_serve home TERM
+[ -f "$HOME/.local/share/crumbleguard/scores.sqlite" ] || fail "no database in ~/.local/share/crumbleguard"
 
 # ---- boards and remove-player on the database serve made ------------------------------------
 run "boards" 0 boards --db "$db"
