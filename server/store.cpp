@@ -31,6 +31,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -67,23 +68,40 @@ constexpr char kCreateBoardIndex[] =
 constexpr char kCommit[] = "COMMIT";
 constexpr char kRollback[] = "ROLLBACK";
 
-// A player's name and entries; difficulty 0 when the player has none.
+// Players' names and entries, a row per entry (difficulty 0 for a player without any): one
+// player, or (engines with arrays) every player of a batch at once, one round trip.
 constexpr char kLoadPlayer[] =
-    "SELECT p.name, COALESCE(e.difficulty, 0), COALESCE(e.score, 0), COALESCE(e.tally, 0), "
-    "COALESCE(e.reached, 0) FROM players p LEFT JOIN entries e ON e.identity = p.identity "
-    "WHERE p.identity = $1";
-constexpr char kSavePlayer[] =
-    "INSERT INTO players (identity, name) VALUES ($1, $2) "
-    "ON CONFLICT (identity) DO UPDATE SET name = excluded.name";
-// Written only when this batch found a better entry; the condition keeps the rule when another
+    "SELECT p.identity, p.name, COALESCE(e.difficulty, 0), COALESCE(e.score, 0), "
+    "COALESCE(e.tally, 0), COALESCE(e.reached, 0) FROM players p "
+    "LEFT JOIN entries e ON e.identity = p.identity WHERE p.identity = $1";
+constexpr char kLoadPlayers[] =
+    "SELECT p.identity, p.name, COALESCE(e.difficulty, 0), COALESCE(e.score, 0), "
+    "COALESCE(e.tally, 0), COALESCE(e.reached, 0) FROM unnest($1::text[]) AS wanted (identity) "
+    "JOIN players p ON p.identity = wanted.identity "
+    "LEFT JOIN entries e ON e.identity = p.identity";
+// Written only when a batch found a change. The entry's condition keeps the rule when another
 // process wrote the same row in between (PostgreSQL): the best stays, and an equal score keeps
-// the earlier time and its tally.
+// the earlier time and its tally. The array forms write every row of a batch in one statement.
+#define CG_PLAYER_CONFLICT " ON CONFLICT (identity) DO UPDATE SET name = excluded.name"
+#define CG_ENTRY_CONFLICT                                                                   \
+  " ON CONFLICT (identity, difficulty) DO UPDATE SET "                                      \
+  "score = excluded.score, tally = excluded.tally, reached = excluded.reached "             \
+  "WHERE excluded.score > entries.score OR "                                                \
+  "(excluded.score = entries.score AND excluded.reached < entries.reached)"
+constexpr char kSavePlayer[] =
+    "INSERT INTO players (identity, name) VALUES ($1, $2)" CG_PLAYER_CONFLICT;
+constexpr char kSavePlayers[] =
+    "INSERT INTO players (identity, name) SELECT * FROM unnest($1::text[], $2::text[])"
+    CG_PLAYER_CONFLICT;
 constexpr char kSaveEntry[] =
     "INSERT INTO entries (identity, difficulty, score, tally, reached) "
-    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (identity, difficulty) DO UPDATE SET "
-    "score = excluded.score, tally = excluded.tally, reached = excluded.reached "
-    "WHERE excluded.score > entries.score OR "
-    "(excluded.score = entries.score AND excluded.reached < entries.reached)";
+    "VALUES ($1, $2, $3, $4, $5)" CG_ENTRY_CONFLICT;
+constexpr char kSaveEntries[] =
+    "INSERT INTO entries (identity, difficulty, score, tally, reached) SELECT * FROM "
+    "unnest($1::text[], $2::integer[], $3::bigint[], $4::bigint[], $5::bigint[])"
+    CG_ENTRY_CONFLICT;
+#undef CG_PLAYER_CONFLICT
+#undef CG_ENTRY_CONFLICT
 constexpr char kRemoveEntries[] = "DELETE FROM entries WHERE identity = $1";
 constexpr char kRemovePlayer[] = "DELETE FROM players WHERE identity = $1";
 // One board, best first, ties to the earlier time, then the identity for a total order.
@@ -92,13 +110,34 @@ constexpr char kReadBoard[] =
     "JOIN players p ON p.identity = e.identity WHERE e.difficulty = $1 "
     "ORDER BY e.score DESC, e.reached, e.identity LIMIT $2";
 
-// Column positions of kLoadPlayer and kReadBoard.
-constexpr int kLoadName = 0, kLoadDifficulty = 1, kLoadScore = 2, kLoadTally = 3,
-              kLoadReached = 4;
+// Column positions of kLoadPlayer(s) and kReadBoard.
+constexpr int kLoadIdentity = 0, kLoadName = 1, kLoadDifficulty = 2, kLoadScore = 3,
+              kLoadTally = 4, kLoadReached = 5;
 constexpr int kBoardIdentity = 0, kBoardName = 1, kBoardScore = 2, kBoardTally = 3,
               kBoardReached = 4;
 
 int64_t ToNumber(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+// A text array parameter ({"a","b"}), each element quoted with its quotes and backslashes escaped.
+template <class T>
+std::string ArrayParam(const std::vector<T>& items) {
+  std::string out = "{";
+  for (const T& item : items) {
+    out += out.size() > 1 ? ",\"" : "\"";
+    std::string text;
+    if constexpr (std::is_same_v<T, std::string>) {
+      text = item;
+    } else {
+      text = std::to_string(item);
+    }
+    for (char c : text) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
 
 // Runs the statements that make a missing schema, in one transaction.
 SqlStatus CreateSchema(SqlEngine* db, std::string* error) {
@@ -357,51 +396,104 @@ class SqlStore final : public Store {
     if (status != SqlStatus::kOk) return status;
     std::map<std::string, std::pair<PlayerState, PlayerState>> players;  // before, after
     for (const Job& job : batch) {
+      if (job.request.Storing()) players[job.request.identity];
+    }
+    status = LoadPlayers(&players, error);
+    if (status != SqlStatus::kOk) return status;
+    for (auto& [identity, states] : players) states.second = states.first;
+    for (const Job& job : batch) {
       if (!job.request.Storing()) continue;
-      auto found = players.find(job.request.identity);
-      if (found == players.end()) {
-        PlayerState before;
-        status = LoadPlayer(job.request.identity, &before, error);
-        if (status != SqlStatus::kOk) return status;
-        found = players.emplace(job.request.identity, std::make_pair(before, before)).first;
-      }
-      ApplyRequest(job.request, job.at, &found->second.second);
+      ApplyRequest(job.request, job.at, &players[job.request.identity].second);
     }
     // In identity order, so two servers on one database lock rows in the same order.
+    Writes writes;
     for (const auto& [identity, states] : players) {
       const PlayerState& before = states.first;
       const PlayerState& after = states.second;
       if (!after.exists) continue;
       if (!before.exists || before.name != after.name) {
-        status = db_->Run(kSavePlayer, {identity, after.name}, nullptr, nullptr, error);
-        if (status != SqlStatus::kOk) return status;
-        *changed = true;
+        writes.player_ids.push_back(identity);
+        writes.names.push_back(after.name);
       }
       for (int d = 0; d < kDifficulties; ++d) {
         const Entry& e = after.entries[d];
         if (e == before.entries[d]) continue;
-        status = db_->Run(kSaveEntry, {identity, d + 1, e.score, e.tally, e.reached}, nullptr,
-                          nullptr, error);
-        if (status != SqlStatus::kOk) return status;
-        *changed = true;
+        writes.entry_ids.push_back(identity);
+        writes.difficulties.push_back(d + 1);
+        writes.scores.push_back(e.score);
+        writes.tallies.push_back(e.tally);
+        writes.reached.push_back(e.reached);
       }
     }
+    *changed = !writes.player_ids.empty() || !writes.entry_ids.empty();
+    status = Save(writes, error);
+    if (status != SqlStatus::kOk) return status;
     if (!*changed) return db_->Run(kRollback, {}, nullptr, nullptr, error);
     status = db_->AnnounceChange(error);
     if (status != SqlStatus::kOk) return status;
     return db_->Run(kCommit, {}, nullptr, nullptr, error);
   }
 
-  SqlStatus LoadPlayer(const std::string& identity, PlayerState* player, std::string* error) {
+  // The rows a batch writes, column by column: players (renamed or new), then entries.
+  struct Writes {
+    std::vector<std::string> player_ids, names;
+    std::vector<std::string> entry_ids;
+    std::vector<int64_t> difficulties, scores, tallies, reached;
+  };
+
+  SqlStatus Save(const Writes& w, std::string* error) {
+    if (db_->TakesArrays()) {
+      SqlStatus status = SqlStatus::kOk;
+      if (!w.player_ids.empty()) {
+        status = db_->Run(kSavePlayers, {ArrayParam(w.player_ids), ArrayParam(w.names)}, nullptr,
+                          nullptr, error);
+      }
+      if (status != SqlStatus::kOk || w.entry_ids.empty()) return status;
+      return db_->Run(kSaveEntries,
+                      {ArrayParam(w.entry_ids), ArrayParam(w.difficulties), ArrayParam(w.scores),
+                       ArrayParam(w.tallies), ArrayParam(w.reached)},
+                      nullptr, nullptr, error);
+    }
+    for (size_t i = 0; i < w.player_ids.size(); ++i) {
+      const SqlStatus status =
+          db_->Run(kSavePlayer, {w.player_ids[i], w.names[i]}, nullptr, nullptr, error);
+      if (status != SqlStatus::kOk) return status;
+    }
+    for (size_t i = 0; i < w.entry_ids.size(); ++i) {
+      const SqlStatus status = db_->Run(
+          kSaveEntry, {w.entry_ids[i], w.difficulties[i], w.scores[i], w.tallies[i], w.reached[i]},
+          nullptr, nullptr, error);
+      if (status != SqlStatus::kOk) return status;
+    }
+    return SqlStatus::kOk;
+  }
+
+  // Fills in each player's stored state (the first of each pair).
+  SqlStatus LoadPlayers(std::map<std::string, std::pair<PlayerState, PlayerState>>* players,
+                        std::string* error) {
     std::vector<SqlRow> rows;
-    const SqlStatus status = db_->Run(kLoadPlayer, {identity}, &rows, nullptr, error);
+    SqlStatus status = SqlStatus::kOk;
+    if (db_->TakesArrays()) {
+      std::vector<std::string> identities;
+      identities.reserve(players->size());
+      for (const auto& [identity, states] : *players) identities.push_back(identity);
+      status = db_->Run(kLoadPlayers, {ArrayParam(identities)}, &rows, nullptr, error);
+    } else {
+      for (const auto& [identity, states] : *players) {
+        status = db_->Run(kLoadPlayer, {identity}, &rows, nullptr, error);
+        if (status != SqlStatus::kOk) break;
+      }
+    }
     if (status != SqlStatus::kOk) return status;
     for (const SqlRow& row : rows) {
-      player->exists = true;
-      player->name = row[kLoadName];
+      auto found = players->find(row[kLoadIdentity]);
+      if (found == players->end()) continue;
+      PlayerState& player = found->second.first;
+      player.exists = true;
+      player.name = row[kLoadName];
       const int64_t difficulty = ToNumber(row[kLoadDifficulty]);
       if (difficulty < 1 || difficulty > kDifficulties) continue;
-      player->entries[difficulty - 1] =
+      player.entries[difficulty - 1] =
           Entry{ToNumber(row[kLoadScore]), ToNumber(row[kLoadTally]), ToNumber(row[kLoadReached])};
     }
     return SqlStatus::kOk;

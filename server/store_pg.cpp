@@ -124,6 +124,7 @@ class PgEngine final : public SqlEngine {
   }
 
   bool NeedsPeriodicRefresh() const override { return true; }
+  bool TakesArrays() const override { return true; }
   const char* TableOptions() const override { return ""; }
 
  private:

@@ -64,6 +64,11 @@ class SqlEngine {
   // notifications can be lost with a connection).
   virtual bool NeedsPeriodicRefresh() const = 0;
 
+  // Whether a parameter may be an array ({"a","b"}, PostgreSQL), so a batch reads all its players
+  // in one statement and writes its rows in one per table, whatever its size; else a statement
+  // per row (SQLite, in the same process: as cheap).
+  virtual bool TakesArrays() const = 0;
+
   // Appended to CREATE TABLE (SQLite: WITHOUT ROWID, the rows kept in their primary key's tree).
   virtual const char* TableOptions() const = 0;
 };

@@ -114,6 +114,7 @@ class SqliteEngine final : public SqlEngine {
   }
 
   bool NeedsPeriodicRefresh() const override { return false; }
+  bool TakesArrays() const override { return false; }
   const char* TableOptions() const override { return " WITHOUT ROWID"; }
 
  private:

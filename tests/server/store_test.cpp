@@ -552,27 +552,78 @@ TEST_P(StoreTest, RefusesASchemaNewerThanItsOwn) {
   EXPECT_NE(error.find("schema version 99 is newer"), std::string::npos) << error;
 }
 
-// PostgreSQL alone: a server restarted or a connection cut; the store connects again and the
-// request goes through.
-class PgStoreTest : public StoreTest {};
+// ---- PostgreSQL alone --------------------------------------------------------------------------
 
+class PgStoreTest : public StoreTest {
+ protected:
+  // A store on a new database (*url, for the test's own connections) whose connection carries
+  // an application name of its own, so the test can find it among the cluster's connections.
+  std::unique_ptr<Store> OpenNamed(std::string* url, std::string* name) {
+    std::string error;
+    if (!databases_.Make(url, &error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    *name = "store_test_" + std::to_string(getpid());
+    return Open(*url + "&application_name=" + *name);
+  }
+
+  // How many of the store's connections match `where` (on pg_stat_activity), -1 on failure.
+  int64_t Connections(const std::string& url, const std::string& name, const std::string& where) {
+    Rows rows;
+    std::string error;
+    if (!RunPg(url,
+               // OFFSET 0 keeps the name's test first: `where` may end a connection.
+               "SELECT count(*) FROM (SELECT * FROM pg_stat_activity WHERE application_name = '" +
+                   name + "' OFFSET 0) AS store WHERE " + where,
+               &rows, &error)) {
+      ADD_FAILURE() << error;
+      return -1;
+    }
+    return std::stoll(rows.at(0).at(0));
+  }
+};
+
+// A server restarted or a connection cut: the store connects again and the request goes through.
 TEST_P(PgStoreTest, ALostConnectionIsMadeAgain) {
-  std::string url;
-  ASSERT_TRUE(databases_.Make(&url, &url)) << url;
-  const std::string name = "store_test_" + std::to_string(getpid()) + "_cut";
-  url += "&application_name=" + name;
-  std::unique_ptr<Store> store = Open(url);
+  std::string url, name;
+  std::unique_ptr<Store> store = OpenNamed(&url, &name);
   ASSERT_NE(store, nullptr);
-  Rows rows;
-  std::string error;
-  ASSERT_TRUE(RunPg(url,
-                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                    "WHERE application_name = '" + name + "' AND pid <> pg_backend_pid()",
-                    &rows, &error))
-      << error;
-  ASSERT_EQ(rows.size(), 1u) << "the store's connection was not found";
+  ASSERT_EQ(Connections(url, name, "pg_terminate_backend(pid)"), 1)
+      << "the store's connection was not found";
   EXPECT_TRUE(SubmitAndWait(store.get(), Request(1, "Ann", {{{500, 3}, {0, 0}, {0, 0}}})));
   EXPECT_EQ(BoardsText(*store->Top()), "L1: #1 Ann 500 t3 @1000 / L2: - / L3: -");
+}
+
+// Another server writes a higher score for the same player after this store read it and before
+// this store writes its lower one: the higher one stays. The other server is a transaction held
+// open here, which the store's write waits for.
+TEST_P(PgStoreTest, AHigherScoreWrittenMeanwhileByAnotherServerStays) {
+  std::string url, name;
+  std::unique_ptr<Store> store = OpenNamed(&url, &name);
+  ASSERT_NE(store, nullptr);
+  std::unique_ptr<PGconn, void (*)(PGconn*)> other(PQconnectdb(url.c_str()), PQfinish);
+  const std::string id = Identity(1);
+  for (const std::string& sql :
+       {std::string("BEGIN"), "INSERT INTO players VALUES ('" + id + "', 'Other')",
+        "INSERT INTO entries VALUES ('" + id + "', 1, 900, 9, 50)"}) {
+    std::unique_ptr<PGresult, void (*)(PGresult*)> result(PQexec(other.get(), sql.c_str()),
+                                                          PQclear);
+    ASSERT_EQ(PQresultStatus(result.get()), PGRES_COMMAND_OK) << PQerrorMessage(other.get());
+  }
+  auto done = std::make_shared<std::promise<bool>>();
+  std::future<bool> ok = done->get_future();
+  store->Submit(Request(1, "Ann", {{{500, 3}, {0, 0}, {0, 0}}}),
+                [done](bool result) { done->set_value(result); });
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return Connections(url, name, "wait_event_type = 'Lock'") != 0; }, [] {},
+      std::chrono::milliseconds(10)))
+      << "the store's write never waited for the other transaction";
+  std::unique_ptr<PGresult, void (*)(PGresult*)> commit(PQexec(other.get(), "COMMIT"), PQclear);
+  ASSERT_EQ(PQresultStatus(commit.get()), PGRES_COMMAND_OK) << PQerrorMessage(other.get());
+  ASSERT_EQ(ok.wait_for(testsupport::kPatience), std::future_status::ready);
+  EXPECT_TRUE(ok.get());
+  EXPECT_EQ(StoredRows(url), "#1 Ann 1 900 9 @50");
 }
 
 std::string EngineName(const testing::TestParamInfo<std::string>& info) { return info.param; }
