@@ -33,13 +33,14 @@ cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -R '^e2e_test_menus$')
 
 # Short libFuzzer runs (20 s each) over the readers of outside input: the saved state, the score
-# answer, the WAVE and PNG data files. -max_len: a state's header, settings, name, identity and
-# first score blocks fit in 2 KB (the blocks after them run the same code), and score answers go
-# up to the 64 KiB the HTTP layer accepts. Longer runs by hand: see tests/fuzz/CMakeLists.txt.
+# answer, the WAVE and PNG data files, the score server's request reader. -max_len: a state's
+# header, settings, name, identity and first score blocks fit in 2 KB (the blocks after them run
+# the same code), score answers go up to the 64 KiB the HTTP layer accepts, and a request's
+# query fits in the server's 2 KiB request line. Longer runs by hand: see tests/fuzz/CMakeLists.txt.
 cmake -S . -B build-fuzz -G Ninja -DCG_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DCG_BENCH=OFF -DCG_WERROR=ON >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_load fuzz_answer fuzz_wav fuzz_image
-for run in load:2048 answer:65536 wav:4096 image:4096; do
+cmake --build build-fuzz -j "$jobs" --target fuzz_load fuzz_answer fuzz_wav fuzz_image fuzz_request
+for run in load:2048 answer:65536 wav:4096 image:4096 request:2048; do
   target=${run%%:*}
   mkdir -p "build-fuzz/corpus-$target"
   if ! "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time=20 -max_len="${run##*:}" \

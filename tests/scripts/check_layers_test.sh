@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layer check (scripts/check_layers.sh) on small trees made here, never on the checkout:
-#   - a clean tree, with the includes a layer may have, passes;
+#   - a clean tree, with the includes a layer of the game or the score server may have, passes;
 #   - each of its rules, planted once in a copy of the clean tree, fails the check, which names
 #     the planted file and line and the rule;
 #   - a search that cannot be made (a layer folder missing, a grep without Perl patterns) fails
@@ -52,13 +52,28 @@ static const char* kPrefix = "stb_";
 int ${layer}Value() { return kStepUp[0] + kPrefix[0]; }
 EOF
 done
+# The score server includes its own headers, its libraries' and the game's protocol alone.
+mkdir -p "$clean/server"
+cat >"$clean/server/server.h" <<'EOF'
+#pragma once
+#include <boost/beast/http.hpp>
+#include <sqlite3.h>
+#include "online/protocol.h"
+EOF
+cat >"$clean/server/server.cpp" <<'EOF'
+#include "server/server.h"
+#include <libpq-fe.h>
+// #include "core/globals.h" is the game's state, which the server never sees
+static const char* kOnline = "online/online.h"; // a path in a string is no include
+EOF
 mkdir -p "$clean/platform/gl" "$clean/tests"
 printf '#include <GLFW/glfw3.h>\n#include "platform/gl/batch.h"\n#include "../platform.h"\n' \
   >"$clean/platform/gl/batch.cpp"
-printf '#include "stb_image_write.h"\n#include <AL/al.h>\n' >"$clean/tests/image_test.cpp"
+printf '#include "stb_image_write.h"\n#include <AL/al.h>\n#include "core/globals.h"\n' \
+  >"$clean/tests/image_test.cpp"
 
 status=$(run_check "$clean")
-if [ "$status" != 0 ] || ! grep -q "the game's includes keep to their layers" "$work/out"; then
+if [ "$status" != 0 ] || ! grep -q "includes keep to their layers" "$work/out"; then
   fail "the clean tree: status $status, wanted 0 and the pass message"
 fi
 
@@ -68,6 +83,8 @@ fi
 dots="a path with '..'"
 wrapped="a library the platform wraps"
 backend="a platform header other than platform/platform.h"
+server="a score server header in the game"
+game="a game header other than online/protocol.h"
 planted=(
   "core/core.cpp|#include \"../world/world.h\"|$dots"
   "screens/menu.hpp|#include <core/../app/app.h>|$dots"
@@ -79,6 +96,16 @@ planted=(
   "core/core.h|#include <stb/stb_image.h>|$wrapped"
   "world/world.cpp|#include \"platform/gl/batch.h\"|$backend"
   "online/online.h|#include <platform/glfw/window_glfw.h>|$backend"
+  "app/app.cpp|#include \"server/request.h\"|$server"
+  "online/online.cpp|#include <server/answer.h>|$server"
+  "server/server.cpp|#include \"../online/online.h\"|$dots"
+  "server/front.cpp|#include \"core/globals.h\"|$game"
+  "server/server.h|#include <platform/platform.h>|$game"
+  "server/store.hpp|#include \"online/online.h\"|$game"
+  "server/server.cpp|#include \"online/protocol.hpp\"|$game"
+  "server/answer.inc|#  include \"screens/widgets.h\"|$game"
+  "server/server.h|#include <world/level.h>|$game"
+  "server/server.h|#include \"app/mygame.h\"|$game"
 )
 n=0
 for case in "${planted[@]}"; do
@@ -105,6 +132,7 @@ no_perl="grep: Perl matching not supported in a --disable-perl-regexp build"  # 
 errors=(
   "a layer folder missing, a bad include in another|app|planted|-|app: No such file or directory"
   "a layer folder missing, the others clean|world|-|-|world: No such file or directory"
+  "the server's folder missing|server|planted|-|server: No such file or directory"
   "a grep without Perl patterns|-|planted|2 $no_perl|Perl matching not supported"
   "a grep rejecting -P with no match's status|-|planted|1 grep: invalid option -- 'P'|Perl patterns"
 )

@@ -9,21 +9,13 @@
 
 #include "online/protocol.h"
 #include "server/request.h"
+#include "support/score_client.h"
 
 namespace {
 
 using scores::ReadScoreQuery;
 
 // ---- Requests as the game makes them --------------------------------------------------------
-
-struct Table {
-  int32_t entries[kScrambleTableLen] = {};
-  Table() { BuildScrambleTable(kScoreKeyword, kScoreGameNumber, entries); }
-};
-const Table& ScoreTable() {
-  static const Table table;
-  return table;
-}
 
 std::u16string Wide(const std::string& text) { return {text.begin(), text.end()}; }
 std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
@@ -46,11 +38,12 @@ struct Pieces {
   }
 };
 
-// The Score text the game sends for a payload: scrambled, then the markers put in.
+// The query and the Score text the game sends for a payload.
+std::string Query(const std::string& payload) { return testsupport::ScoreQueryOf(payload); }
 std::string ScoreText(const std::string& payload) {
-  return Narrow(EscapeMarkers(ScrambleWith(ScoreTable().entries, Wide(payload))));
+  const std::string query = Query(payload);
+  return query.substr(query.find("Score=") + 6);
 }
-std::string Query(const std::string& payload) { return "Game=0530&Score=" + ScoreText(payload); }
 
 // The Score text with its first marker of `marked` put back by `by`.
 std::string Unmarked(std::string text, const std::string& marker, const std::string& by) {
@@ -339,7 +332,7 @@ TEST(ScoreQuery, LiteralMarkerShapedRunsReadBack) {
   int alone = 0;          // whole runs with no marker elsewhere in the name
   for (int tries = 0; tries < 20000 && (found[0] < kWanted || found[1] < kWanted); ++tries) {
     Pieces sent = RandomRequest(rng);
-    std::u16string scrambled = ScrambleWith(ScoreTable().entries, Wide(sent.Payload()));
+    std::u16string scrambled = ScrambleWith(testsupport::ScoreTable(), Wide(sent.Payload()));
     const int kind = static_cast<int>(rng() % 2);
     if (found[kind] == kWanted) continue;
     std::u16string run = u"*!";
@@ -348,7 +341,7 @@ TEST(ScoreQuery, LiteralMarkerShapedRunsReadBack) {
     run += kind == 0 ? u'*' : marked[rng() % marked.size()];
     const size_t at = kNameAt + rng() % (scores::kNameChars - run.size() + 1);
     scrambled.replace(at, run.size(), run);
-    const std::u16string payload = Unscramble(ScoreTable().entries, scrambled);
+    const std::u16string payload = Unscramble(testsupport::ScoreTable(), scrambled);
     sent.name = Narrow(payload.substr(kNameAt, scores::kNameChars));
     if (!Enterable(sent.name) || sent.name == "Enter Name   ") continue;
     ASSERT_EQ(Narrow(payload), sent.Payload());
@@ -356,7 +349,7 @@ TEST(ScoreQuery, LiteralMarkerShapedRunsReadBack) {
     const std::string query = "Game=0530&Score=" + Narrow(EscapeMarkers(scrambled));
     std::u16string greedy;
     ASSERT_TRUE(UnescapeMarkers(Wide(query.substr(16)), &greedy));
-    ASSERT_NE(Unscramble(ScoreTable().entries, greedy), payload)
+    ASSERT_NE(Unscramble(testsupport::ScoreTable(), greedy), payload)
         << "the run reads right as a marker: " << query;
     const scores::ReadResult read = ReadScoreQuery(query);
     ASSERT_TRUE(read.ok) << read.reason << ": " << query;

@@ -43,6 +43,8 @@ std::string Narrow(const std::u16string& text) {
   return out;
 }
 
+}  // namespace
+
 const int32_t* ScoreTable() {
   static const struct Table {
     int32_t entries[kScrambleTableLen] = {};
@@ -50,8 +52,6 @@ const int32_t* ScoreTable() {
   } table;
   return table.entries;
 }
-
-}  // namespace
 
 std::string ScorePayload(const PlayerReport& report) {
   std::string name = report.name.substr(0, kNameChars);
@@ -74,10 +74,12 @@ std::string ScorePayload(const PlayerReport& report) {
   return payload + kTag;
 }
 
-std::string ScoreQuery(const PlayerReport& report) {
-  const std::u16string sent = EscapeMarkers(ScrambleWith(ScoreTable(), Wide(ScorePayload(report))));
+std::string ScoreQueryOf(const std::string& payload) {
+  const std::u16string sent = EscapeMarkers(ScrambleWith(ScoreTable(), Wide(payload)));
   return std::string("Game=") + kGameField + "&Score=" + Narrow(sent);
 }
+
+std::string ScoreQuery(const PlayerReport& report) { return ScoreQueryOf(ScorePayload(report)); }
 
 std::string ScoreTarget(const PlayerReport& report) { return "/Scores.php?" + ScoreQuery(report); }
 

@@ -41,8 +41,14 @@ struct PlayerReport {
   std::array<ReportedScore, kReportDifficulties> best{};
 };
 
+// The table the game scrambles its score requests with (online/protocol.h), built once.
+const int32_t* ScoreTable();
+
 // The payload before scrambling, as the game writes it.
 std::string ScorePayload(const PlayerReport& report);
+// The query the game would send for any payload, well-formed or not: "Game=0530&Score=" and the
+// payload scrambled and escaped.
+std::string ScoreQueryOf(const std::string& payload);
 // The query the game sends: "Game=0530&Score=" and the scrambled, escaped payload.
 std::string ScoreQuery(const PlayerReport& report);
 // "/Scores.php?" and the query.
