@@ -116,7 +116,8 @@ class MemoryStore : public scores::Store {
 // one), serving on its own thread from construction to destruction.
 class ScoresServer {
  public:
-  explicit ScoresServer(const FrontLimits& limits = FrontLimits{}) : ScoresServer(nullptr, limits) {}
+  explicit ScoresServer(const FrontLimits& limits = FrontLimits{})
+      : ScoresServer(nullptr, limits) {}
   ScoresServer(scores::Store* store, const FrontLimits& limits)
       : handler_(store ? *store : memory_, limits), front_(handler_, limits) {
     std::string error;
@@ -212,8 +213,9 @@ TEST(ScoresFrontTest, AnswersEachKindOfRequest) {
       {"HEAD", "HEAD " + Storing() + " HTTP/1.0\r\n\r\n", 405, "only GET", 0},
       {"a body", "GET " + Storing() + " HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello", 413,
        "no body", 0},
-      {"a chunked body", "GET " + Storing() + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
-       413, "no body", 0},
+      {"a chunked body",
+       "GET " + Storing() + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 413,
+       "no body", 0},
       {"no HTTP at all", "HELLO\r\n\r\n", 400, "malformed", 0},
       {"an unknown HTTP version", "GET " + Storing() + " HTTP/9\r\n\r\n", 400, "malformed", 0},
       {"a request line of the limit", LineOf(limits.max_request_line, "/x") + "\r\n", 404,

@@ -149,7 +149,8 @@ first_pid=$pid first_port=$port
 # The same port again: in use.
 run "serve on a port in use" 1 serve --listen "127.0.0.1:$first_port" \
   --db "sqlite:$work/other.sqlite"
-grep -q "127.0.0.1:$first_port" "$work/err" || fail "the port in use is not named: $(cat "$work/err")"
+grep -q "127.0.0.1:$first_port" "$work/err" ||
+  fail "the port in use is not named: $(cat "$work/err")"
 
 pid=$first_pid
 stop_serve first TERM
@@ -164,7 +165,8 @@ stop_serve default TERM
 # Without XDG_DATA_HOME: ~/.local/share.
 start_serve home --listen 127.0.0.1:0
 stop_serve home TERM
-[ -f "$HOME/.local/share/crumbleguard/scores.sqlite" ] || fail "no database in ~/.local/share/crumbleguard"
+[ -f "$HOME/.local/share/crumbleguard/scores.sqlite" ] ||
+  fail "no database in ~/.local/share/crumbleguard"
 
 # ---- boards and remove-player on the database serve made ------------------------------------
 run "boards" 0 boards --db "$db"
