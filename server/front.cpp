@@ -8,11 +8,13 @@
 // A connection reads raw bytes into a buffer of its own, just large enough for the longest
 // head the limits allow, and scans it as it fills: the request line's limit (414) is checked
 // apart from the headers' (431), and nothing is parsed before the whole head is there. Beast's
-// parser then reads the head once. Threads: the accept loop runs on a strand of its own, each
-// connection on its own strand; a handler's reply may come from any thread (a store's) and is
-// carried back onto the connection's strand.
+// parser then reads the head once. Threads: the accept loop runs on the first worker thread,
+// each connection on the one thread that runs its context; a handler's reply may come from any
+// thread (a store's) and is carried back onto that context.
 // ============================================================================================
 #include "server/front.h"
+
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -31,7 +33,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -137,7 +138,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Starts reading on the connection's own strand.
+  // Starts reading on the thread of the connection's context.
   void Start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
       beast::error_code ec;
@@ -326,16 +327,42 @@ std::string ClientAddress(std::string_view peer, std::string_view forwarded_for,
 // [SECTION] Front
 // ============================================================================================
 
+// The number of worker threads: the limit, or the processors this process may run on (at most
+// kMaxWorkerThreads).
+int WorkerThreads(const FrontLimits& limits) {
+  if (limits.worker_threads > 0) return limits.worker_threads;
+  int processors = static_cast<int>(std::thread::hardware_concurrency());
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
+  return std::clamp(processors, 1, kMaxWorkerThreads);
+}
+
+// One context for each worker thread. A context is run by its thread alone (the concurrency
+// hint 1); other threads only post to it (a store's reply, Stop).
+std::vector<std::unique_ptr<asio::io_context>> WorkerContexts(const FrontLimits& limits) {
+  std::vector<std::unique_ptr<asio::io_context>> contexts;
+  for (int i = WorkerThreads(limits); i > 0; --i) {
+    contexts.push_back(std::make_unique<asio::io_context>(1));
+  }
+  return contexts;
+}
+
 struct Front::Core {
-  Core(Handler& h, const FrontLimits& l) : handler(h), limits(l) {}
+  Core(Handler& h, const FrontLimits& l)
+      : handler(h), limits(l), contexts(WorkerContexts(limits)) {}
+
+  asio::io_context& Home() { return *contexts.front(); }
 
   void Accept() {
-    acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket s) {
+    asio::io_context& next = *contexts[next_context];
+    next_context = (next_context + 1) % contexts.size();
+    acceptor.async_accept(next, [this](beast::error_code ec, tcp::socket s) {
       OnAccept(ec, std::move(s));
     });
   }
 
-  // On the acceptor's strand.
+  // On the home context's thread.
   void OnAccept(beast::error_code ec, tcp::socket socket) {
     if (stopping) return;
     if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
@@ -356,23 +383,30 @@ struct Front::Core {
     Accept();
   }
 
-  // On the acceptor's strand.
+  // On the home context's thread. Once the accepting ends, each context runs out of work as
+  // its last connection ends, and its thread returns.
   void StopAccepting() {
     stopping = true;
     beast::error_code ec;
     acceptor.close(ec);
     retry.cancel();
     if (signals) signals->cancel(ec);
+    keep_running.clear();
   }
 
   Handler& handler;
   const FrontLimits limits;
-  asio::io_context ioc;
-  tcp::acceptor acceptor{asio::make_strand(ioc)};
-  asio::steady_timer retry{acceptor.get_executor()};
+  // One context per worker thread, the first one also accepting: a connection lives on one
+  // context, so its handlers never meet another thread's (no strand, no lock), and no thread
+  // wakes another for it. A single context shared by every thread spends its time waking them.
+  std::vector<std::unique_ptr<asio::io_context>> contexts;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
+  tcp::acceptor acceptor{Home()};
+  asio::steady_timer retry{Home()};
   std::unique_ptr<asio::signal_set> signals;
   tcp::endpoint bound;
-  bool stopping = false;  // on the acceptor's strand
+  std::size_t next_context = 0;  // the home thread's
+  bool stopping = false;         // the home thread's
   std::atomic<int> open{0};
 };
 
@@ -383,7 +417,7 @@ Front::~Front() = default;
 
 bool Front::Listen(const std::string& host, uint16_t port, std::string* error) {
   beast::error_code ec;
-  tcp::resolver resolver(core_->ioc);
+  tcp::resolver resolver(core_->Home());
   const auto found = resolver.resolve(host, std::to_string(port),
                                       tcp::resolver::passive | tcp::resolver::numeric_service, ec);
   if (ec || found.empty()) {
@@ -417,7 +451,7 @@ std::string Front::Address() const {
 
 void Front::StopOnSignals() {
   Core& core = *core_;
-  core.signals = std::make_unique<asio::signal_set>(core.acceptor.get_executor(), SIGTERM, SIGINT);
+  core.signals = std::make_unique<asio::signal_set>(core.Home(), SIGTERM, SIGINT);
   core.signals->async_wait([&core](beast::error_code ec, int) {
     if (!ec) core.StopAccepting();
   });
@@ -425,24 +459,25 @@ void Front::StopOnSignals() {
 
 void Front::Run() {
   Core& core = *core_;
-  asio::post(core.acceptor.get_executor(), [&core] {
+  for (const auto& context : core.contexts) {
+    core.keep_running.push_back(asio::make_work_guard(*context));
+  }
+  // Posted, so a Stop() that came before Run (and posted first) wins.
+  asio::post(core.Home(), [&core] {
     if (!core.stopping) core.Accept();
   });
-  int threads = core.limits.worker_threads;
-  if (threads <= 0) {
-    threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
-                         kMaxWorkerThreads);
-  }
   std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  for (int i = 1; i < threads; ++i) workers.emplace_back([&core] { core.ioc.run(); });
-  core.ioc.run();
+  workers.reserve(core.contexts.size() - 1);
+  for (std::size_t i = 1; i < core.contexts.size(); ++i) {
+    workers.emplace_back([&context = *core.contexts[i]] { context.run(); });
+  }
+  core.Home().run();
   for (std::thread& worker : workers) worker.join();
 }
 
 void Front::Stop() {
   Core& core = *core_;
-  asio::post(core.acceptor.get_executor(), [&core] { core.StopAccepting(); });
+  asio::post(core.Home(), [&core] { core.StopAccepting(); });
 }
 
 int Front::OpenConnections() const { return core_->open.load(); }

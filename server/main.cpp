@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@ constexpr int kExitUsage = 2;
 constexpr char kProgram[] = "crumbleguard-scores";
 constexpr char kDefaultListen[] = "127.0.0.1:8080";
 constexpr int kMaxStoreRate = 100000;  // storing requests a minute; above it, say 0 (no limit)
+constexpr int kScoreWidth = 8;  // digits of the largest score and tally: the boards' columns
 // File descriptors kept beside the connections: the listening socket, the store's files and
 // connections, the signal pipe, standard streams.
 constexpr rlim_t kSpareDescriptors = 64;
@@ -286,7 +288,9 @@ int Boards(const Options& options) {
       std::cout << "  " << rank;
       if (rank <= static_cast<int>(board.size())) {
         const scores::BoardEntry& e = board[rank - 1];
-        std::cout << "  " << e.score << "  tally " << e.tally << "  " << TimeText(e.reached)
+        std::cout << "  " << std::setw(kScoreWidth) << e.score << "  tally "
+                  << std::setw(kScoreWidth) << std::left << e.tally << std::right << "  "
+                  << TimeText(e.reached)
                   << "  " << e.identity << "  "
                   << e.name.substr(0, e.name.find_last_not_of(' ') + 1);
       } else {

@@ -51,8 +51,9 @@ class Store {
 
   // Queues a storing request. done(true) once it is committed (or changes nothing); done(false)
   // when the store failed. done runs on the store's own thread: it must not block, and it is
-  // called before Top shows the request. When the queue is full (StoreOptions::max_queued) or
-  // the store is closed, done(false) runs at once on the caller's thread.
+  // called only once Top shows the request (the front answers with Top right then). When the
+  // queue is full (StoreOptions::max_queued) or the store is closed, done(false) runs at once
+  // on the caller's thread.
   // Per identity and difficulty the best score ever sent is kept, with its tally and the time it
   // was first reached; the name an identity sent last is the name of all its entries; 0 is no
   // entry.

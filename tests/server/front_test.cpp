@@ -116,7 +116,8 @@ class MemoryStore : public scores::Store {
 // one), serving on its own thread from construction to destruction.
 class ScoresServer {
  public:
-  explicit ScoresServer(const FrontLimits& limits = FrontLimits{}) : ScoresServer(nullptr, limits) {}
+  explicit ScoresServer(const FrontLimits& limits = FrontLimits{})
+      : ScoresServer(nullptr, limits) {}
   ScoresServer(scores::Store* store, const FrontLimits& limits)
       : handler_(store ? *store : memory_, limits), front_(handler_, limits) {
     std::string error;
@@ -212,8 +213,9 @@ TEST(ScoresFrontTest, AnswersEachKindOfRequest) {
       {"HEAD", "HEAD " + Storing() + " HTTP/1.0\r\n\r\n", 405, "only GET", 0},
       {"a body", "GET " + Storing() + " HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello", 413,
        "no body", 0},
-      {"a chunked body", "GET " + Storing() + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
-       413, "no body", 0},
+      {"a chunked body",
+       "GET " + Storing() + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 413,
+       "no body", 0},
       {"no HTTP at all", "HELLO\r\n\r\n", 400, "malformed", 0},
       {"an unknown HTTP version", "GET " + Storing() + " HTTP/9\r\n\r\n", 400, "malformed", 0},
       {"a request line of the limit", LineOf(limits.max_request_line, "/x") + "\r\n", 404,
@@ -248,6 +250,22 @@ TEST(ScoresFrontTest, AnswersEachKindOfRequest) {
     }
     EXPECT_EQ(server.store().stored().size(), c.stored);
   }
+}
+
+// A refused request still arriving is read to its end after the answer: the client that reads
+// the answer and the server's end of sending can still send the rest of its request, where a
+// server that closed at once would reset the connection under it (and a client that sends its
+// whole request before reading would lose the answer).
+TEST(ScoresFrontTest, ARefusedRequestStillArrivingIsReadToItsEnd) {
+  FrontLimits limits;
+  limits.linger = scores_test::kPatience;  // the client's sends below are never too late
+  ScoresServer server(limits);
+  RawClient client(server.port());
+  ASSERT_TRUE(client.Send("GET /" + std::string(limits.max_request_line + 100, 'a')));
+  ASSERT_TRUE(client.ReadToClose());
+  EXPECT_EQ(scores_test::ParseReply(client.received()).status, 414);
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(client.Send(std::string(1024, 'a'))) << i;
+  EXPECT_TRUE(client.Send(" HTTP/1.0\r\n\r\n"));
 }
 
 TEST(ScoresFrontTest, AnswersInTheRequestsHttpVersion) {
@@ -292,7 +310,7 @@ TEST(ScoresFrontTest, BehindAProxyTheLastForwardedAddressIsTheClient) {
   };
   const Case cases[] = {
       {"198.51.100.7", 200},
-      {"203.0.113.1, 198.51.100.7", 200},
+      {"203.0.113.1, 203.0.113.2, 198.51.100.7", 200},
       {"198.51.100.7", 429},                // its third
       {"198.51.100.8, 198.51.100.7", 429},  // an earlier hop is only what the client said
       {"198.51.100.7, 198.51.100.8", 200},  // the proxy says 198.51.100.8
@@ -315,6 +333,8 @@ TEST(ScoresFrontTest, BehindAProxyTheLastForwardedAddressIsTheClient) {
 
 TEST(ScoresFrontTest, StoringAnswerWaitsForTheCommit) {
   ScoresServer server;
+  // The boards as they stand before: empty.
+  EXPECT_EQ(Fetch(server.port(), GetRequest(NotStoring())).body, scores::WriteAnswer(Boards{}));
   server.store().set_mode(MemoryStore::Mode::kHold);
   RawClient client(server.port());
   ASSERT_TRUE(client.Send(GetRequest(Storing())));

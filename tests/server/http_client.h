@@ -31,7 +31,8 @@ namespace scores_test {
 constexpr std::chrono::seconds kPatience{30};  // how long a test waits for what must happen
 
 // Polls cond every few milliseconds until it holds (true) or limit passes (false).
-inline bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit = kPatience) {
+inline bool WaitFor(const std::function<bool()>& cond,
+                    std::chrono::milliseconds limit = kPatience) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!cond()) {
     if (std::chrono::steady_clock::now() >= end) return false;

@@ -15,6 +15,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Whatever goes wrong, the user's own data folder is never touched.
+export HOME="$work/home"
+unset XDG_DATA_HOME
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -146,7 +149,8 @@ first_pid=$pid first_port=$port
 # The same port again: in use.
 run "serve on a port in use" 1 serve --listen "127.0.0.1:$first_port" \
   --db "sqlite:$work/other.sqlite"
-grep -q "127.0.0.1:$first_port" "$work/err" || fail "the port in use is not named: $(cat "$work/err")"
+grep -q "127.0.0.1:$first_port" "$work/err" ||
+  fail "the port in use is not named: $(cat "$work/err")"
 
 pid=$first_pid
 stop_serve first TERM
@@ -158,6 +162,11 @@ stop_serve second INT
 XDG_DATA_HOME="$work/data" start_serve default --listen 127.0.0.1:0
 stop_serve default TERM
 [ -f "$work/data/crumbleguard/scores.sqlite" ] || fail "no database in \$XDG_DATA_HOME/crumbleguard"
+# Without XDG_DATA_HOME: ~/.local/share.
+start_serve home --listen 127.0.0.1:0
+stop_serve home TERM
+[ -f "$HOME/.local/share/crumbleguard/scores.sqlite" ] ||
+  fail "no database in ~/.local/share/crumbleguard"
 
 # ---- boards and remove-player on the database serve made ------------------------------------
 run "boards" 0 boards --db "$db"
