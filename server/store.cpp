@@ -16,8 +16,10 @@
 //
 // Threads: one writer thread per store owns the connection. Submit queues; the writer takes
 // every queued request at once, applies them in one transaction, commits once, rebuilds Top if
-// the commit changed anything, and only then calls each done. A batch that changes nothing is
-// rolled back: no commit, no disk flush. Top is a snapshot swapped under a small lock.
+// the commit changed anything, and only then calls each done. A request whose player the batch
+// leaves as stored is answered as soon as the batch has read it: it waits for no flush. A batch
+// that changes nothing is rolled back: no commit, no disk flush. Top is a snapshot swapped under
+// a small lock.
 // ============================================================================================
 #include "server/store.h"
 
@@ -229,6 +231,7 @@ struct Job {
   std::string identity;      // remove: whose entries go
   int64_t at = 0;            // storing: when it came, the time its new bests are reached
   std::function<void(bool ok, int64_t removed, const std::string& error)> done;
+  bool answered = false;     // done already called (a request that needed no commit)
 };
 
 class SqlStore final : public Store {
@@ -380,31 +383,54 @@ class SqlStore final : public Store {
     bool changed = false;
     SqlStatus status = SqlStatus::kRetry;
     for (int attempt = 0; attempt < kMaxAttempts && status == SqlStatus::kRetry; ++attempt) {
-      status = ApplyBatch(*batch, &changed, &error);
+      status = ApplyBatch(batch, &changed, &error);
       if (status != SqlStatus::kOk) Rollback();
     }
     const bool ok = status == SqlStatus::kOk;
     if (ok && changed) AfterCommit();
-    for (Job& job : *batch) Finish(&job, ok, 0, error);
+    for (Job& job : *batch) {
+      if (!job.answered) Finish(&job, ok, 0, error);
+    }
+  }
+
+  // A player the batch leaves exactly as stored needs nothing of its commit: the stored state
+  // read in the batch's transaction is committed, so on disk, and already holds all that the
+  // player's requests ask. They are answered before the commit's flush, which then delays only
+  // the requests that change something (most requests repeat a best the server has).
+  void AnswerUnchanged(std::vector<Job>* batch,
+                       const std::map<std::string, std::pair<PlayerState, PlayerState>>& players) {
+    for (Job& job : *batch) {
+      if (job.answered) continue;
+      if (job.request.Storing()) {
+        const auto& [before, after] = players.at(job.request.identity);
+        if (before.exists != after.exists || before.name != after.name ||
+            before.entries != after.entries) {
+          continue;
+        }
+      }
+      Finish(&job, true, 0, std::string());
+      job.answered = true;
+    }
   }
 
   // One transaction for the whole batch: read each player once, apply the requests in the order
   // they came, write what differs, commit only when something does.
-  SqlStatus ApplyBatch(const std::vector<Job>& batch, bool* changed, std::string* error) {
+  SqlStatus ApplyBatch(std::vector<Job>* batch, bool* changed, std::string* error) {
     *changed = false;
     SqlStatus status = db_->BeginWrite(error);
     if (status != SqlStatus::kOk) return status;
     std::map<std::string, std::pair<PlayerState, PlayerState>> players;  // before, after
-    for (const Job& job : batch) {
+    for (const Job& job : *batch) {
       if (job.request.Storing()) players[job.request.identity];
     }
     status = LoadPlayers(&players, error);
     if (status != SqlStatus::kOk) return status;
     for (auto& [identity, states] : players) states.second = states.first;
-    for (const Job& job : batch) {
+    for (const Job& job : *batch) {
       if (!job.request.Storing()) continue;
       ApplyRequest(job.request, job.at, &players[job.request.identity].second);
     }
+    AnswerUnchanged(batch, players);
     // In identity order, so two servers on one database lock rows in the same order.
     Writes writes;
     for (const auto& [identity, states] : players) {

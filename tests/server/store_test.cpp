@@ -462,6 +462,37 @@ TEST_P(StoreTest, DoneComesOnlyOnceTheScoreIsCommitted) {
   EXPECT_EQ(rows.get(), "#1 Ann 1 500 3 @1000");
 }
 
+TEST_P(StoreTest, ARepeatedBestIsAnsweredWithoutWaitingForTheBatchsCommit) {
+  std::string url;
+  std::unique_ptr<Store> store = OpenFresh(&url);
+  ASSERT_NE(store, nullptr);
+  auto first = std::make_shared<std::promise<bool>>();
+  std::future<bool> stored = first->get_future();
+  store->Submit(Request(1, "Ann", {{{100, 2}, {0, 0}, {0, 0}}}),
+                [first](bool ok) { first->set_value(ok); });
+  ASSERT_EQ(stored.wait_for(testsupport::kPatience), std::future_status::ready);
+  ASSERT_TRUE(stored.get());
+
+  // One batch: Bob's new best, then Ann's best again. Ann's answer comes while Bob's score is
+  // still uncommitted (another connection cannot see it yet), and Bob's only once it is.
+  auto repeat = std::make_shared<std::promise<std::string>>();
+  auto fresh = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> at_repeat = repeat->get_future();
+  std::future<std::string> at_fresh = fresh->get_future();
+  {
+    HeldWriter writer(store.get());
+    ASSERT_TRUE(writer.held());
+    store->Submit(Request(2, "Bob", {{{300, 4}, {0, 0}, {0, 0}}}),
+                  [this, fresh, url](bool ok) { fresh->set_value(ok ? StoredRows(url) : "failed"); });
+    store->Submit(Request(1, "Ann", {{{100, 2}, {0, 0}, {0, 0}}}),
+                  [this, repeat, url](bool ok) { repeat->set_value(ok ? StoredRows(url) : "failed"); });
+  }
+  ASSERT_EQ(at_repeat.wait_for(testsupport::kPatience), std::future_status::ready);
+  ASSERT_EQ(at_fresh.wait_for(testsupport::kPatience), std::future_status::ready);
+  EXPECT_EQ(at_repeat.get(), "#1 Ann 1 100 2 @1000 | #99 Holder 1 1 1 @1000");
+  EXPECT_EQ(at_fresh.get(), "#1 Ann 1 100 2 @1000 | #2 Bob 1 300 4 @1000 | #99 Holder 1 1 1 @1000");
+}
+
 // ---- two stores on one database ----------------------------------------------------------------
 
 // Waits until store's boards read `want`; the time it took goes in the failure message.
