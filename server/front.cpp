@@ -48,11 +48,12 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// The threads share one io_context, whose one queue they wake each other through: past a few,
-// they spend the time handing work over. Measured with the benchmark (bench/scores/run.sh, a
-// new connection per request from 64 clients, 8 hardware threads): 2 to 4 threads answer about
-// 30,000 requests a second with the do-nothing handler and 19,500 storing through SQLite;
-// 8 threads only 7,700 and 6,100.
+// Each worker thread runs a context of its own (below). Past a few threads the rate falls
+// again: with the benchmark (bench/scores/run.sh, a new connection per request from 64 clients,
+// 8 hardware threads) 2 to 4 threads answered about 30,000 requests a second with the
+// do-nothing handler and 19,500 storing through SQLite, 8 threads only 7,700 and 6,100 (measured
+// while the threads still shared one context, whose one queue they woke each other through; the
+// final run, a context per thread on 4 cores of their own, gave 37,000 and 23,000).
 constexpr int kMaxWorkerThreads = 4;
 // Out of file descriptors, the accept loop waits this long before trying again (the waiting
 // clients stay in the kernel's backlog meanwhile).
