@@ -8,7 +8,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick sox python3 python3-xlib curl
   libboost-dev libsqlite3-dev sqlite3 libpq-dev postgresql
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file systemd
 )
 missing=()
 for p in "${PKGS[@]}"; do
